@@ -16,8 +16,9 @@ public:
 // Installs a source in place of the library; nullptr returns to the library.
 void SetTextSource(const TextSource* source);
 
-// Loads "lang.dll" from the folder of the running program (the process-wide handle
-// is kept for the life of the process). False when there is none.
+// Makes "lang.dll" from the folder of the running program the text source. It is
+// loaded as data at the first call and kept for the life of the process; later
+// calls only select it again. False when there is none.
 bool OpenLangLibrary();
 // The same with a library path of the caller's choice.
 bool OpenLangLibraryAt(const std::wstring& path);

@@ -8,7 +8,7 @@
 #include "service/shell/foreground.h"
 #include "service/shell/shell_ports.h"
 #include "settings/settings_block.h"
-#include "settings/program_link.h"
+#include "base/window_messages.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,10 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-
-constexpr intptr_t kConfigApplyDone = 1;
-constexpr intptr_t kConfigProfileChanged = 20;
-constexpr intptr_t kConfigEffectChanged = 30;
 
 // What a message 1224 from the configuration program asks for.
 struct ConfigRequest {

@@ -1,5 +1,7 @@
 #include "settings/lang_texts.h"
 
+#include "base/win32/program_folder.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -8,33 +10,31 @@ namespace {
 
 std::atomic<HMODULE> g_library{nullptr};
 
-std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-        if (n == 0) {
-            return std::wstring();
-        }
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+// Only the string table is read: mapped as data, its code never runs.
+HMODULE LoadAsData(const std::wstring& path) {
+    return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+// Loaded at the first request and kept for the life of the process: every
+// window asks again when it is created.
+HMODULE ProgramLibrary() {
+    static const HMODULE library = LoadAsData(ProgramFolder() + L"lang.dll");
+    return library;
 }
 
 } // namespace
 
 bool OpenLangLibraryAt(const std::wstring& path) {
-    // The handle is kept for the life of the process: texts may be read at any time.
-    HMODULE library = LoadLibraryW(path.c_str());
+    HMODULE library = LoadAsData(path);
     g_library.store(library);
     return library != nullptr;
 }
 
-bool OpenLangLibrary() { return OpenLangLibraryAt(ProgramFolder() + L"lang.dll"); }
+bool OpenLangLibrary() {
+    HMODULE library = ProgramLibrary();
+    g_library.store(library);
+    return library != nullptr;
+}
 
 std::wstring LibraryText(unsigned id) {
     HMODULE library = g_library.load();

@@ -159,8 +159,8 @@ private:
             return;
         slider.SetRange(0, maximum);
         WindowDc dc(hwnd_);
-        CutSkinPiece(dc.get(), slider.BackgroundPiece(), pictures.normal.get(), r.left, r.top, r.right,
-                     r.bottom);
+        CutSkinPiece(dc.get(), slider.BackgroundPiece(), pictures.states->normal.get(), r.left, r.top,
+                     r.right, r.bottom);
         slider.Thumb().SetPos(value);
     }
 

@@ -1,24 +1,21 @@
 #include "config/skin/win32/bitmap_btn.h"
 
-#include "config/skin/win32/skin_loader.h"
-
 #include <commctrl.h>
 
 namespace {
-
-// Shared by every button: the left button went down on one of them.
-int g_pressed = 0;
 
 HWND OwnerOrParent(HWND hwnd) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     return owner ? owner : GetParent(hwnd);
 }
 
+bool CursorOver(HWND hwnd) {
+    POINT pt;
+    GetCursorPos(&pt);
+    return WindowFromPoint(pt) == hwnd;
+}
+
 } // namespace
-
-int CBitmapBtn::PressedFlag() { return g_pressed; }
-
-CBitmapBtn::~CBitmapBtn() { g_pressed = 0; }
 
 bool CBitmapBtn::Create(const RECT& rect, HWND parent) {
     return CreateControl(L"BUTTON", L"", 0x5000000B, rect, parent, 0);
@@ -30,13 +27,9 @@ void CBitmapBtn::PreSubclassWindow() {
     SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP);
 }
 
-void CBitmapBtn::SetSkinImages(HBITMAP normal, HBITMAP over, HBITMAP down, HBITMAP disabled, int left,
-                               int top, int right, int bottom) {
-    WindowDc dc(hwnd_);
-    CutSkinPiece(dc.get(), normal_, normal, left, top, right, bottom);
-    CutSkinPiece(dc.get(), hover_piece_, over, left, top, right, bottom);
-    CutSkinPiece(dc.get(), down_, down, left, top, right, bottom);
-    CutSkinPiece(dc.get(), disabled_, disabled, left, top, right, bottom);
+void CBitmapBtn::SetSkinImages(SharedSkinPictures pictures, int left, int top, int right, int bottom) {
+    pictures_ = std::move(pictures);
+    piece_ = RECT{left, top, right, bottom};
     SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~(WS_BORDER | WS_TABSTOP));
 }
 
@@ -45,6 +38,22 @@ void CBitmapBtn::SetChecked(int checked) {
         return;
     checked_ = checked;
     Repaint();
+}
+
+void CBitmapBtn::SetCaption(const std::wstring& text) {
+    caption = text;
+    if (hwnd_)
+        SetWindowTextW(hwnd_, text.c_str());
+}
+
+int CBitmapBtn::PressedFlag() const {
+    const RootState* root = RootStateOf(hwnd_);
+    return root ? root->pressed : 0;
+}
+
+void CBitmapBtn::SetPressed(int pressed) {
+    if (RootState* root = RootStateOf(hwnd_))
+        root->pressed = pressed;
 }
 
 void CBitmapBtn::Repaint() {
@@ -59,44 +68,34 @@ void CBitmapBtn::Redraw() {
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
 
-void CBitmapBtn::EnsureTooltip() {
-    if (tooltip_)
-        return;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-    tooltip_.reset(CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                   nullptr));
-    if (tooltip_)
-        SendMessageW(tooltip_.get(), TTM_ACTIVATE, FALSE, 0);
-}
-
 void CBitmapBtn::SetTooltipText(const wchar_t* text) {
     if (!text || !hwnd_)
         return;
-    EnsureTooltip();
-    if (!tooltip_)
+    RootState* root = RootStateOf(hwnd_);
+    if (!root)
         return;
-    SendMessageW(tooltip_.get(), TTM_ACTIVATE, FALSE, 0);
+    HWND top = GetAncestor(hwnd_, GA_ROOT);
+    if (!root->tooltip || !IsWindow(root->tooltip)) {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        // Owned by the top-level window, so it goes with it.
+        root->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, top, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+        if (!root->tooltip)
+            return;
+    }
     TOOLINFOW ti{};
     ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.hwnd = hwnd_;
-    ti.uId = 1;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS; // the tooltip watches the button's mouse itself
+    ti.hwnd = GetParent(hwnd_);
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
     ti.hinst = GetModuleHandleW(nullptr);
     ti.lpszText = const_cast<wchar_t*>(text);
-    if (SendMessageW(tooltip_.get(), TTM_GETTOOLCOUNT, 0, 0) == 0) {
-        GetClientRect(hwnd_, &ti.rect);
-        SendMessageW(tooltip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-    }
-    SendMessageW(tooltip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
-    SendMessageW(tooltip_.get(), TTM_ACTIVATE, TRUE, 0);
-}
-
-bool CBitmapBtn::PreTranslateMessage(MSG& msg) {
-    EnsureTooltip();
-    if (tooltip_ && msg.hwnd == hwnd_)
-        SendMessageW(tooltip_.get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
-    return CWindow::PreTranslateMessage(msg);
+    if (!hasTool_)
+        hasTool_ = SendMessageW(root->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE;
+    SendMessageW(root->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(root->tooltip, TTM_ACTIVATE, TRUE, 0);
 }
 
 bool CBitmapBtn::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
@@ -113,28 +112,33 @@ void CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& dis) {
     state.selected = (dis.itemState & ODS_SELECTED) != 0;
     state.checked = checked_ != 0;
     state.hover = hover_ != 0;
-    state.pressedFlag = g_pressed != 0;
-    HBITMAP pieces[] = {normal_.get(), hover_piece_.get(), down_.get(), disabled_.get()};
-    HBITMAP piece = pieces[static_cast<int>(ChooseButtonPiece(state))];
-
+    state.pressedFlag = PressedFlag() != 0;
+    HBITMAP picture = nullptr;
+    if (pictures_) {
+        const HBITMAP pictures[] = {pictures_->normal.get(), pictures_->over.get(), pictures_->down.get(),
+                                    pictures_->disabled.get()};
+        picture = pictures[static_cast<int>(ChooseButtonPiece(state))];
+    }
+    if (!picture)
+        return; // a button without a look of its own
     RECT client;
     GetClientRect(hwnd_, &client);
     const int w = client.right, h = client.bottom;
-    UniqueMemoryDc pieceDc(CreateCompatibleDC(dis.hDC));
-    SelectGuard selectPiece(pieceDc.get(), piece);
+    UniqueMemoryDc pictureDc(CreateCompatibleDC(dis.hDC));
+    SelectGuard selectPicture(pictureDc.get(), picture);
     if (caption.empty()) {
-        BitBlt(dis.hDC, 0, 0, w, h, pieceDc.get(), 0, 0, SRCCOPY);
+        BitBlt(dis.hDC, 0, 0, w, h, pictureDc.get(), piece_.left, piece_.top, SRCCOPY);
         return;
     }
     UniqueMemoryDc composeDc(CreateCompatibleDC(dis.hDC));
     UniqueBitmap composeBitmap(CreateCompatibleBitmap(dis.hDC, w, h));
     SelectGuard selectCompose(composeDc.get(), composeBitmap.get());
-    BitBlt(composeDc.get(), 0, 0, w, h, pieceDc.get(), 0, 0, SRCCOPY);
+    BitBlt(composeDc.get(), 0, 0, w, h, pictureDc.get(), piece_.left, piece_.top, SRCCOPY);
     SetBkMode(composeDc.get(), TRANSPARENT);
     SetTextColor(composeDc.get(), ChooseCaptionColour(state, colours));
     UniqueFont font(CreateFontW(fontHeight, fontWidth, 0, 0, fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_MODERN | DEFAULT_PITCH, fontFace.c_str()));
+                                FF_SWISS | VARIABLE_PITCH, fontFace.c_str()));
     {
         SelectGuard selectFont(composeDc.get(), font.get());
         const CaptionLayout layout =
@@ -145,62 +149,52 @@ void CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& dis) {
     BitBlt(dis.hDC, 0, 0, w, h, composeDc.get(), 0, 0, SRCCOPY);
 }
 
-void CBitmapBtn::OnMouseMove(WPARAM wp, LPARAM lp) {
-    if ((wp & MK_LBUTTON) && !hover_)
+void CBitmapBtn::LeaveHover() {
+    if (!hover_)
         return;
-    if (GetCapture() != hwnd_ && GetActiveWindow() && OwnerOrParent(hwnd_)) {
-        hover_ = 1;
-        SetCapture(hwnd_);
-        Repaint();
-    } else {
-        POINT pt{LowX(lp), HighY(lp)};
-        ClientToScreen(hwnd_, &pt);
-        HWND under = WindowFromPoint(pt);
-        if (under && under != hwnd_) {
-            if (hover_) {
-                hover_ = 0;
-                g_pressed = 0;
-                Repaint();
-            }
-            if (!(wp & MK_LBUTTON))
-                ReleaseCapture();
-        }
-    }
-    POINT screen{LowX(lp), HighY(lp)};
-    ClientToScreen(hwnd_, &screen);
-    PostMessageW(GetParent(hwnd_), WM_MOUSEMOVE, wp, MAKELPARAM(screen.x, screen.y));
+    hover_ = 0;
+    SetPressed(0);
+    Repaint();
 }
 
 LRESULT CBitmapBtn::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_MOUSEMOVE: {
         const LRESULT r = DefaultProc(msg, wp, lp);
-        OnMouseMove(wp, lp);
+        // A button held down elsewhere keeps the mouse: this one does not light up.
+        if (!hover_ && !(wp & MK_LBUTTON)) {
+            hover_ = 1;
+            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd_, 0};
+            TrackMouseEvent(&tme);
+            Repaint();
+        }
         return r;
     }
+    case WM_MOUSELEAVE:
+        LeaveHover();
+        return DefaultProc(msg, wp, lp);
     case WM_LBUTTONDOWN: {
         HWND owner = OwnerOrParent(hwnd_);
-        if (owner && owner != GetActiveWindow())
-            SetActiveWindow(owner);
-        g_pressed = 1;
+        if (owner && GetAncestor(owner, GA_ROOT) != GetActiveWindow())
+            SetActiveWindow(GetAncestor(owner, GA_ROOT));
+        SetPressed(1);
         Repaint();
         return DefaultProc(msg, wp, lp);
     }
     case WM_LBUTTONUP: {
-        const LRESULT r = DefaultProc(msg, wp, lp);
-        PostMessageW(GetParent(hwnd_), WM_LBUTTONUP, 0, 0);
-        g_pressed = 0;
+        const LRESULT r = DefaultProc(msg, wp, lp); // BN_CLICKED when released over the button
+        SetPressed(0);
         Repaint();
         return r;
     }
-    case WM_CAPTURECHANGED:
-        // Only our own capture is given up: another button may just have taken it.
-        if (hover_) {
-            if (GetCapture() == hwnd_)
-                ReleaseCapture();
-            Repaint();
-        }
-        return DefaultProc(msg, wp, lp);
+    case WM_CAPTURECHANGED: {
+        // The press ended (or was taken away) with the cursor elsewhere: the leave
+        // notice of the tracking may never come for it.
+        const LRESULT r = DefaultProc(msg, wp, lp);
+        if (hover_ && !CursorOver(hwnd_))
+            LeaveHover();
+        return r;
+    }
     case WM_KILLFOCUS: {
         const LRESULT r = DefaultProc(msg, wp, lp);
         hover_ = 0;
@@ -209,6 +203,19 @@ LRESULT CBitmapBtn::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND:
         return 0;
+    case WM_DESTROY:
+        SetPressed(0);
+        if (hasTool_) {
+            if (RootState* root = RootStateOf(hwnd_); root && root->tooltip) {
+                TOOLINFOW ti{};
+                ti.cbSize = TTTOOLINFOW_V2_SIZE;
+                ti.hwnd = GetParent(hwnd_);
+                ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+                SendMessageW(root->tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+            }
+            hasTool_ = false;
+        }
+        return DefaultProc(msg, wp, lp);
     default:
         return DefaultProc(msg, wp, lp);
     }

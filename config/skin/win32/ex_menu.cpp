@@ -6,48 +6,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace {
+void CMenuItemNode::Measure(MEASUREITEMSTRUCT& mis) { menu->MeasureItem(mis); }
 
-// Every menu object alive: a submenu's items reach the same owner window, so an
-// item is looked up in all of them.
-std::vector<CExMenu*>& LiveMenus() {
-    static std::vector<CExMenu*> menus;
-    return menus;
-}
+void CMenuItemNode::Draw(const DRAWITEMSTRUCT& dis) { menu->DrawItem(dis); }
 
-CExMenu* MenuWithHandle(HMENU menu) {
-    for (CExMenu* m : LiveMenus())
-        if (m->Handle() == menu)
-            return m;
-    return LiveMenus().empty() ? nullptr : LiveMenus().back();
-}
+CExMenu::CExMenu(HFONT font) : font_(font) {}
 
-bool AnswerOwnerDraw(UINT msg, LPARAM lp, LRESULT& result) {
-    if (LiveMenus().empty())
-        return false;
-    if (msg == WM_MEASUREITEM) {
-        LiveMenus().back()->MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
-    } else {
-        const auto& dis = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (CExMenu* m = MenuWithHandle(reinterpret_cast<HMENU>(dis.hwndItem)))
-            m->DrawItem(dis);
-    }
-    result = TRUE;
-    return true;
-}
-
-} // namespace
-
-CExMenu::CExMenu(HFONT font) : font_(font) {
-    LiveMenus().push_back(this);
-    CWindow::SetMenuOwnerDrawHandler(AnswerOwnerDraw);
-}
-
-CExMenu::~CExMenu() {
-    Destroy();
-    auto& menus = LiveMenus();
-    menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
-}
+CExMenu::~CExMenu() { Destroy(); }
 
 void CExMenu::Destroy() {
     menu_.reset();
@@ -55,30 +20,25 @@ void CExMenu::Destroy() {
 }
 
 void CExMenu::AppendItem(UINT_PTR id, const wchar_t* text, HMENU submenu, int mark) {
+    auto node = std::make_unique<CMenuItemNode>();
+    node->text = text ? text : L"";
+    node->id = static_cast<UINT>(id);
+    node->mark = mark;
+    node->menu = this;
+    // An owner-drawn item's "text" argument is its item data.
+    const auto data = reinterpret_cast<const wchar_t*>(static_cast<CMenuItemDrawer*>(node.get()));
     if (id == kMenuSeparatorId)
-        AppendMenuW(menu_.get(), MF_SEPARATOR | MF_OWNERDRAW, id, nullptr);
+        AppendMenuW(menu_.get(), MF_SEPARATOR | MF_OWNERDRAW, id, data);
     else if (submenu)
-        AppendMenuW(menu_.get(), MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(submenu), nullptr);
+        AppendMenuW(menu_.get(), MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(submenu), data);
     else
-        AppendMenuW(menu_.get(), MF_OWNERDRAW, id, nullptr);
-    CMenuItemNode node;
-    node.text = text ? text : L"";
-    node.id = static_cast<UINT>(id);
-    node.mark = mark;
-    items_.push_back(node);
-    width = MenuWidthAfterAppend(width, margin1, margin2, node.text.size());
+        AppendMenuW(menu_.get(), MF_OWNERDRAW, id, data);
+    width = MenuWidthAfterAppend(width, margin1, margin2, node->text.size());
+    items_.push_back(std::move(node));
 }
 
 BOOL CExMenu::Show(UINT flags, int x, int y, HWND owner) {
     return TrackPopupMenu(menu_.get(), flags, x, y, 0, owner, nullptr);
-}
-
-const CMenuItemNode* CExMenu::Find(UINT id) const {
-    for (CExMenu* m : LiveMenus())
-        for (const CMenuItemNode& n : m->items_)
-            if (n.id == id)
-                return &n;
-    return nullptr;
 }
 
 void CExMenu::MeasureItem(MEASUREITEMSTRUCT& mis) {
@@ -91,6 +51,7 @@ void CExMenu::DrawItem(const DRAWITEMSTRUCT& dis) {
     HDC dc = dis.hDC;
     const RECT& r = dis.rcItem;
     const SkinRect item{r.left, r.top, r.right, r.bottom};
+    const auto* node = static_cast<const CMenuItemNode*>(reinterpret_cast<CMenuItemDrawer*>(dis.itemData));
     if (dis.itemID == 0 || dis.itemID == kMenuSeparatorId) {
         UniqueBrush fill(CreateSolidBrush(background));
         FillRect(dc, &r, fill.get());
@@ -104,7 +65,6 @@ void CExMenu::DrawItem(const DRAWITEMSTRUCT& dis) {
         UniqueBrush fill(CreateSolidBrush(selected ? selectedBackground : background));
         FillRect(dc, &r, fill.get());
         COLORREF colour = selected ? selectedText : textColour;
-        const CMenuItemNode* node = Find(dis.itemID);
         if (node && node->mark == 1)
             colour = kMarkColour;
         const std::wstring text = node ? node->text : L"";

@@ -3,17 +3,26 @@
 #pragma once
 
 #include "config/skin/menu_metrics.h"
-#include "config/skin/win32/handles.h"
+#include "base/win32/handles.h"
+#include "config/skin/win32/window.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-struct CMenuItemNode {
+class CExMenu;
+
+// One appended item; its address is the item's data, so the system hands it back
+// with every measure and draw request.
+struct CMenuItemNode final : CMenuItemDrawer {
     std::wstring text;
     UINT id = 0;
     int mark = -1; // 1: drawn in the mark colour
+    CExMenu* menu = nullptr;
+    void Measure(MEASUREITEMSTRUCT& mis) override;
+    void Draw(const DRAWITEMSTRUCT& dis) override;
 };
 
 class CExMenu {
@@ -49,11 +58,9 @@ public:
     void DrawItem(const DRAWITEMSTRUCT& dis);
 
 private:
-    const CMenuItemNode* Find(UINT id) const;
-
     HFONT font_;
     UniqueMenu menu_;
-    std::vector<CMenuItemNode> items_;
+    std::vector<std::unique_ptr<CMenuItemNode>> items_;
     int totalHeight_ = 0;
 };
 

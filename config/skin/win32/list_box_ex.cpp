@@ -5,14 +5,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The in-place edit's procedure is shared, so only one edit is open at a time.
-CListBoxEx* g_editingList = nullptr;
-WNDPROC g_editPrevious = nullptr;
-
-} // namespace
-
 CListBoxEx::CListBoxEx()
     : selectedTextColour(GetSysColor(COLOR_HIGHLIGHTTEXT)), textColour(GetSysColor(COLOR_WINDOWTEXT)),
       selectedBackground(GetSysColor(COLOR_HIGHLIGHT)) {
@@ -20,10 +12,7 @@ CListBoxEx::CListBoxEx()
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L""));
 }
 
-CListBoxEx::~CListBoxEx() {
-    if (g_editingList == this)
-        g_editingList = nullptr;
-}
+CListBoxEx::~CListBoxEx() = default;
 
 bool CListBoxEx::Create(const RECT& rect, HWND parent, UINT id, DWORD style) {
     parent_ = parent;
@@ -45,8 +34,7 @@ void CListBoxEx::OpenEdit(int index, RECT rect, DWORD style, int limit) {
     SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     SendMessageW(edit_, EM_SETSEL, 0, -1);
     SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-    g_editingList = this;
-    g_editPrevious = reinterpret_cast<WNDPROC>(
+    editPrevious_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
     SetFocus(edit_);
 }
@@ -87,10 +75,11 @@ void CListBoxEx::CloseEdit() {
     editedItem_ = -1;
     HWND e = edit_;
     edit_ = nullptr;
-    if (g_editingList == this)
-        g_editingList = nullptr;
-    if (e)
+    if (e) {
+        // Its own procedure back first: the edit frees what it holds while it dies.
+        SetWindowLongPtrW(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editPrevious_));
         DestroyWindow(e);
+    }
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -123,9 +112,12 @@ void CListBoxEx::CancelEdit() {
 }
 
 LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
-    WNDPROC previous = g_editPrevious;
-    CListBoxEx* list = g_editingList;
-    if (list && list->edit_ == hwnd) {
+    // The edit is a child of its list: the list object knows it and its previous procedure.
+    auto* list = dynamic_cast<CListBoxEx*>(FromHandle(GetParent(hwnd)));
+    if (!list || list->edit_ != hwnd || !list->editPrevious_)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    WNDPROC previous = list->editPrevious_;
+    {
         if (msg == WM_KEYUP && wp == VK_RETURN) {
             list->Commit();
             return 0;
@@ -145,7 +137,7 @@ LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 bool CListBoxEx::PreTranslateMessage(MSG& msg) {
-    if (msg.hwnd == hwnd_ && msg.message == WM_KEYDOWN && msg.wParam == VK_DELETE)
+    if (msg.hwnd == hwnd_ && msg.message == WM_KEYDOWN && msg.wParam == VK_DELETE && !edit_)
         PostMessageW(parent_, kListDeleteKeyMessage, 0, 0);
     return CWindow::PreTranslateMessage(msg);
 }
@@ -235,6 +227,13 @@ LRESULT CListBoxEx::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             ShowWindow(parent_, SW_HIDE);
             DestroyWindow(parent_);
             return 0;
+        }
+        return DefaultProc(msg, wp, lp);
+    case WM_DESTROY:
+        if (edit_) {
+            SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editPrevious_));
+            edit_ = nullptr;
+            editedItem_ = -1;
         }
         return DefaultProc(msg, wp, lp);
     case WM_RBUTTONDOWN:

@@ -1,15 +1,13 @@
 // The owner-drawn list box with an optional picture before each text and
-// in-place editing; it tells its owner about finished edits, the Delete key and
-// right clicks with posted messages.
+// in-place editing (one open edit per list, found through the list itself); it tells its owner about finished
+// edits, the Delete key and right clicks with posted messages.
 #pragma once
 
+#include "base/window_messages.h"
 #include "config/skin/list_metrics.h"
-#include "config/skin/win32/handles.h"
+#include "base/win32/handles.h"
 #include "config/skin/win32/window.h"
 
-constexpr UINT kListEditDoneMessage = WM_USER + 500;   // 1524
-constexpr UINT kListDeleteKeyMessage = WM_USER + 600;  // 1624
-constexpr UINT kListRightClickMessage = WM_USER + 700; // 1724
 constexpr DWORD kListBoxExStyle = 0x50200061;
 
 class CListBoxEx : public CWindow {
@@ -51,4 +49,5 @@ private:
     UniqueFont font_;
     int editedItem_ = -1;
     HWND edit_ = nullptr;
+    WNDPROC editPrevious_ = nullptr;
 };

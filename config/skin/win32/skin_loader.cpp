@@ -10,11 +10,6 @@
 
 namespace {
 
-std::wstring& FolderBuffer() {
-    static std::wstring folder;
-    return folder;
-}
-
 struct ComRelease {
     void operator()(IUnknown* p) const { p->Release(); }
 };
@@ -52,28 +47,6 @@ HRGN RegionFromMask(HBITMAP mask, size_t batchSize) {
 } // namespace
 
 RECT ToRect(const SkinRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-
-std::wstring ModuleFolder() {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return L"";
-    wchar_t drive[_MAX_DRIVE], dir[_MAX_DIR];
-    if (_wsplitpath_s(path, drive, _MAX_DRIVE, dir, _MAX_DIR, nullptr, 0, nullptr, 0) != 0)
-        return L"";
-    wchar_t folder[MAX_PATH];
-    if (_wmakepath_s(folder, MAX_PATH, drive, dir, nullptr, nullptr) != 0)
-        return L"";
-    return folder;
-}
-
-const std::wstring& ProgramFolder() {
-    if (FolderBuffer().empty())
-        FolderBuffer() = ModuleFolder();
-    return FolderBuffer();
-}
-
-void SetProgramFolder(const std::wstring& folder) { FolderBuffer() = folder; }
 
 void LoadSkinPicture(const std::wstring& path, UniqueBitmap& target, SIZE& size) {
     size = SIZE{0, 0};
@@ -180,12 +153,23 @@ ButtonPos ReadButtonPos(CIniAccessor& skin, int key) {
 void LoadSkinPictures(CIniAccessor& skin, const wchar_t* disabledKey, SkinPictures& out) {
     const std::wstring folder = ProgramFolder() + L"Skins\\";
     const wchar_t* keys[] = {L"Mask", L"Normal", L"Down", L"Over", disabledKey};
-    UniqueBitmap* targets[] = {&out.mask, &out.normal, &out.down, &out.over, &out.disabled};
+    SkinStatePictures& states = *out.states;
+    UniqueBitmap* targets[] = {&out.mask, &states.normal, &states.down, &states.over, &states.disabled};
     std::wstring names[5];
     for (int i = 0; i < 5; ++i)
         names[i] = skin.ReadString(L"SCREEN", keys[i], L"");
-    SIZE size{};
-    for (int i = 0; i < 5; ++i)
-        LoadSkinPicture(folder + names[i], *targets[i], size);
-    LoadSkinPicture(folder + names[1], out.background, out.size);
+    for (int i = 0; i < 5; ++i) {
+        SIZE size{};
+        int same = -1;
+        for (int j = 0; j < i && same < 0; ++j)
+            if (!names[i].empty() && lstrcmpiW(names[i].c_str(), names[j].c_str()) == 0 && *targets[j])
+                same = j;
+        if (same >= 0)
+            targets[i]->reset(static_cast<HBITMAP>(CopyImage(targets[same]->get(), IMAGE_BITMAP, 0, 0, 0)));
+        else
+            LoadSkinPicture(folder + names[i], *targets[i], size);
+    }
+    BITMAP info{};
+    if (states.normal && GetObjectW(states.normal.get(), sizeof info, &info))
+        out.size = SIZE{info.bmWidth, info.bmHeight};
 }

@@ -2,21 +2,16 @@
 #pragma once
 
 #include "config/skin/button_pos.h"
-#include "config/skin/win32/handles.h"
+#include "base/win32/handles.h"
+#include "base/win32/program_folder.h"
 #include "config/skin/window_texts.h"
 #include "settings/ini_accessor.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
-
-// The program's folder with a trailing backslash, set by the main window and read
-// by every other skinned window. Computed on first use when nobody set it.
-const std::wstring& ProgramFolder();
-void SetProgramFolder(const std::wstring& folder);
-// Drive and directory of this executable, with a trailing backslash.
-std::wstring ModuleFolder();
 
 // Decodes a BMP, JPEG or GIF file with the system picture decoder into target.
 // A missing or undecodable file leaves an empty bitmap of size 0 x 0.
@@ -34,13 +29,21 @@ void CutSkinPiece(HDC dc, UniqueBitmap& target, HBITMAP source, int left, int to
 // "BUTTONPOS" entry key of a skin file; a missing entry is the empty rectangle at (0, 0).
 ButtonPos ReadButtonPos(CIniAccessor& skin, int key);
 
+// The four state pictures of a window, decoded once and shared: the window paints
+// its background from Normal, and every control draws its rectangle of them.
+struct SkinStatePictures {
+    UniqueBitmap normal, over, down, disabled;
+};
+using SharedSkinPictures = std::shared_ptr<const SkinStatePictures>;
+
 // The five pictures of a window, as its skin file names them.
 struct SkinPictures {
-    UniqueBitmap mask, normal, down, over, disabled;
-    UniqueBitmap background;
-    SIZE size{0, 0};
+    UniqueBitmap mask;
+    std::shared_ptr<SkinStatePictures> states = std::make_shared<SkinStatePictures>();
+    SIZE size{0, 0}; // of Normal, the window's size
 };
-// disabledKey is "Disabled", or "Disable" for the main window.
+// disabledKey is "Disabled", or "Disable" for the main window. A picture named
+// twice is decoded once.
 void LoadSkinPictures(CIniAccessor& skin, const wchar_t* disabledKey, SkinPictures& out);
 
 // The pixels of a bitmap as a 32-bit bottom-up DIB copy.

@@ -2,8 +2,8 @@
 
 bool CSkinnedDialog::OnCreate() {
     if (setup_.texts) {
-        if (setup_.clearTexts)
-            setup_.texts->clear();
+        // Emptied first: a dialog opened a hundred times keeps one text per id.
+        setup_.texts->clear();
         LoadWindowTexts(*setup_.texts, setup_.firstText, setup_.textCount);
     }
     CIniAccessor skin(SkinPath());
@@ -14,7 +14,7 @@ bool CSkinnedDialog::OnCreate() {
     SetWindowPos(hwnd_, nullptr, 0, 0, size_.cx, size_.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     BuildControls(pictures);
     skin_ = nullptr;
-    background_ = std::move(pictures.background);
+    pictures_ = pictures.states;
     mask_ = std::move(pictures.mask);
     if (HRGN region = CreateRegionFromMask(mask_.get())) {
         // The system owns the region once it is set.
@@ -24,13 +24,15 @@ bool CSkinnedDialog::OnCreate() {
     return true;
 }
 
-bool CSkinnedDialog::PlaceButton(CBitmapBtn& button, int key, const SkinPictures& pictures) {
+bool CSkinnedDialog::PlaceButton(CBitmapBtn& button, int key, const SkinPictures& pictures,
+                                 std::function<void()> onClick) {
     const ButtonPos pos = ReadButtonPos(Skin(), key);
     const RECT r = ToRect(pos.rect);
     if (!button.Create(r, hwnd_))
         return false;
-    button.SetSkinImages(pictures.normal.get(), pictures.over.get(), pictures.down.get(),
-                         pictures.disabled.get(), r.left, r.top, r.right, r.bottom);
+    button.SetSkinImages(pictures.states, r.left, r.top, r.right, r.bottom);
+    if (onClick)
+        OnClick(button.Handle(), std::move(onClick));
     return true;
 }
 
@@ -38,11 +40,11 @@ void CSkinnedDialog::DrawLabel(HDC dc, const std::wstring& text, RECT rect, int 
                                COLORREF colour, UINT format) {
     UniqueFont font(CreateFontW(height, width, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_MODERN | DEFAULT_PITCH, nullptr));
+                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
     SelectGuard selectFont(dc, font.get());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
-    DrawTextW(dc, text.c_str(), -1, &rect, format);
+    DrawTextW(dc, text.c_str(), -1, &rect, format | DT_NOPREFIX);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
 }
@@ -63,18 +65,22 @@ void CSkinnedDialog::PaintInto(HDC target) {
     SelectGuard selectFrame(memory.get(), frame.get());
     {
         UniqueMemoryDc source(CreateCompatibleDC(target));
-        SelectGuard selectBackground(source.get(), background_.get());
+        SelectGuard selectBackground(source.get(), Background());
         BitBlt(memory.get(), 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
     }
     DrawLabels(memory.get());
     BitBlt(target, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
 }
 
+bool IsFilteredKey(const MSG& msg, bool withF1) {
+    if (!IsKeyMessage(msg) || IsEditControl(msg.hwnd))
+        return false;
+    return msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_SPACE ||
+           (withF1 && msg.wParam == VK_F1);
+}
+
 bool CSkinnedDialog::PreTranslateMessage(MSG& msg) {
-    if (setup_.filterKeys &&
-        (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
-         msg.message == WM_SYSKEYUP) &&
-        (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_SPACE))
+    if (setup_.filterKeys && IsFilteredKey(msg, setup_.filterF1))
         return true;
     return CDialog::PreTranslateMessage(msg);
 }
@@ -92,12 +98,13 @@ LRESULT CSkinnedDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             PostMessageW(child ? GetParent(hwnd_) : hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, lp);
         }
         return CDialog::OnMessage(msg, wp, lp);
-    case WM_DESTROY:
-        CDialog::OnMessage(msg, wp, lp);
-        background_.reset();
-        mask_.reset();
-        return 0;
     default:
         return CDialog::OnMessage(msg, wp, lp);
     }
+}
+
+void CSkinnedDialog::OnFinalMessage() {
+    // After every child is gone: nothing draws from these any more.
+    pictures_.reset();
+    mask_.reset();
 }

@@ -1,6 +1,7 @@
 // What every skinned window shares: built from its skin file when created,
 // painted from its background picture through a memory DC, dragged from any
-// point, and optionally deaf to Enter, Escape and Space.
+// point, and optionally deaf to Enter, Escape and Space (F1 too where asked),
+// except inside an edit control, where every key is the user's typing.
 #pragma once
 
 #include "config/skin/win32/bitmap_btn.h"
@@ -11,13 +12,13 @@
 #include <vector>
 
 struct SkinnedWindowSetup {
-    const wchar_t* skinFile = L"";            // name inside the Skins folder
-    const wchar_t* disabledKey = L"Disabled"; // "Disable" for the main window
-    std::vector<std::wstring>* texts = nullptr;
+    const wchar_t* skinFile = L"";              // name inside the Skins folder
+    const wchar_t* disabledKey = L"Disabled";   // "Disable" for the main window
+    std::vector<std::wstring>* texts = nullptr; // emptied, then filled at every creation
     UINT firstText = 0;
     int textCount = 0;
-    bool clearTexts = false;
-    bool filterKeys = false;
+    bool filterKeys = false; // Enter, Escape and Space do nothing
+    bool filterF1 = false;   // and F1 neither
     bool draggable = true;
 };
 
@@ -26,7 +27,7 @@ public:
     explicit CSkinnedDialog(SkinnedWindowSetup setup) : setup_(std::move(setup)) {}
 
     std::wstring SkinPath() const { return ProgramFolder() + L"Skins\\" + setup_.skinFile; }
-    HBITMAP Background() const { return background_.get(); }
+    HBITMAP Background() const { return pictures_ ? pictures_->normal.get() : nullptr; }
     SIZE BackgroundSize() const { return size_; }
 
     bool PreTranslateMessage(MSG& msg) override;
@@ -35,23 +36,26 @@ public:
     void PaintInto(HDC dc);
 
     // Draws one label the way every skinned window does: transparent background,
-    // CreateFontW(height, width, ..., weight, DEFAULT_CHARSET, CLEARTYPE_QUALITY, FF_MODERN).
+    // CreateFontW(height, width, ..., weight, DEFAULT_CHARSET, CLEARTYPE_QUALITY) in the skin face.
     static void DrawLabel(HDC dc, const std::wstring& text, RECT rect, int height, int width, int weight,
                           COLORREF colour, UINT format);
 
 protected:
     bool OnCreate() override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnFinalMessage() override;
 
-    // Places the window's controls; the state pictures exist only during this call.
+    // Places the window's controls; the skin file is readable during this call.
     virtual void BuildControls(const SkinPictures&) {}
     // Labels drawn on the background copy before it goes to the screen.
     virtual void DrawLabels(HDC) {}
 
-    // Creates a button at "BUTTONPOS" key and gives it its four pieces.
-    bool PlaceButton(CBitmapBtn& button, int key, const SkinPictures& pictures);
+    // Creates a button at "BUTTONPOS" key, gives it its look and its click handler.
+    bool PlaceButton(CBitmapBtn& button, int key, const SkinPictures& pictures,
+                     std::function<void()> onClick = nullptr);
     // The window's skin file; read it only while the controls are built.
     CIniAccessor& Skin() { return *skin_; }
+    SharedSkinPictures Pictures() const { return pictures_; }
 
     SkinnedWindowSetup setup_;
 
@@ -59,7 +63,10 @@ private:
     void Paint();
 
     CIniAccessor* skin_ = nullptr;
-    UniqueBitmap background_;
+    SharedSkinPictures pictures_;
     UniqueBitmap mask_;
     SIZE size_{0, 0};
 };
+
+// Whether a skinned window's key filter takes this message.
+bool IsFilteredKey(const MSG& msg, bool withF1);

@@ -3,15 +3,12 @@
 // shaped by its picture's key colour and dragged along the track.
 #pragma once
 
+#include "base/window_messages.h"
 #include "config/skin/slider_math.h"
-#include "config/skin/win32/handles.h"
+#include "base/win32/handles.h"
 #include "config/skin/win32/window.h"
 
 #include <string>
-
-constexpr UINT kSliderValueMessage = WM_USER + 10; // 1034
-constexpr UINT kSliderDragMessage = WM_USER + 11;  // 1035
-constexpr UINT kSliderDoneMessage = WM_USER + 12;  // 1036
 
 class CPSlider : public CWindow {
 public:

@@ -20,14 +20,12 @@ ATOM RegisterFrameworkClass(WNDPROC proc) {
     return atom;
 }
 
-CWindow::MenuOwnerDrawHandler& MenuHandler() {
-    static CWindow::MenuOwnerDrawHandler handler = nullptr;
-    return handler;
+CMenuItemDrawer* MenuItemOf(ULONG_PTR itemData) {
+    auto* item = reinterpret_cast<CMenuItemDrawer*>(itemData);
+    return item && item->tag == CMenuItemDrawer::kTag ? item : nullptr;
 }
 
 } // namespace
-
-void CWindow::SetMenuOwnerDrawHandler(MenuOwnerDrawHandler handler) { MenuHandler() = handler; }
 
 bool CWindow::OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
@@ -36,15 +34,27 @@ bool CWindow::ReflectToChild(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESUL
     switch (msg) {
     case WM_DRAWITEM: {
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (dis->CtlType == ODT_MENU)
-            return MenuHandler() && MenuHandler()(msg, lp, result);
+        if (dis->CtlType == ODT_MENU) {
+            CMenuItemDrawer* item = MenuItemOf(dis->itemData);
+            if (!item)
+                return false;
+            item->Draw(*dis);
+            result = TRUE;
+            return true;
+        }
         child = dis->hwndItem;
         break;
     }
     case WM_MEASUREITEM: {
-        const auto* mis = reinterpret_cast<const MEASUREITEMSTRUCT*>(lp);
-        if (mis->CtlType == ODT_MENU)
-            return MenuHandler() && MenuHandler()(msg, lp, result);
+        auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+        if (mis->CtlType == ODT_MENU) {
+            CMenuItemDrawer* item = MenuItemOf(mis->itemData);
+            if (!item)
+                return false;
+            item->Measure(*mis);
+            result = TRUE;
+            return true;
+        }
         child = GetDlgItem(parent, static_cast<int>(mis->CtlID));
         break;
     }
@@ -63,13 +73,31 @@ bool CWindow::ReflectToChild(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESUL
 
 CWindow::~CWindow() {
     if (hwnd_) {
+        // The derived parts are gone: nothing may reach them while the window dies.
+        OutputDebugStringW(L"CWindow: object destroyed before its window\n");
         HWND h = hwnd_;
         Detach();
         DestroyWindow(h);
     }
 }
 
-CWindow* CWindow::FromHandle(HWND hwnd) { return static_cast<CWindow*>(GetPropW(hwnd, kObjectProperty)); }
+void CWindow::Destroy() {
+    if (hwnd_)
+        DestroyWindow(hwnd_);
+}
+
+CWindow* CWindow::FromHandle(HWND hwnd) {
+    return hwnd ? static_cast<CWindow*>(GetPropW(hwnd, kObjectProperty)) : nullptr;
+}
+
+CWindow::RootState* CWindow::RootStateOf(HWND hwnd) {
+    CWindow* root = FromHandle(GetAncestor(hwnd, GA_ROOT));
+    if (!root)
+        return nullptr;
+    if (!root->rootState_)
+        root->rootState_ = std::make_unique<RootState>();
+    return root->rootState_.get();
+}
 
 void CWindow::Attach(HWND hwnd) {
     hwnd_ = hwnd;
@@ -85,6 +113,7 @@ void CWindow::Detach() {
         previousProc_ = nullptr;
     }
     hwnd_ = nullptr;
+    rootState_.reset();
 }
 
 bool CWindow::CreateEx(DWORD exStyle, const wchar_t* title, DWORD style, int x, int y, int w, int h,
@@ -155,6 +184,16 @@ LRESULT CALLBACK CWindow::StaticWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     return self->OnMessage(msg, wp, lp);
 }
 
+bool IsEditControl(HWND hwnd) {
+    wchar_t name[8] = {};
+    return hwnd && GetClassNameW(hwnd, name, 8) == 4 && lstrcmpiW(name, L"Edit") == 0;
+}
+
+bool IsKeyMessage(const MSG& msg) {
+    return msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+           msg.message == WM_SYSKEYUP;
+}
+
 // ------------------------------------------------------------------ templates
 
 DialogTemplate::DialogTemplate(DWORD style, int cx, int cy, const wchar_t* title) {
@@ -213,24 +252,44 @@ bool CDialog::CreateChild(DialogTemplate& tpl, HWND parent) {
     return h != nullptr && !createFailed_;
 }
 
+namespace {
+
+// Enter and Escape typed into an edit go to the edit, not to the dialog manager.
+bool DeliverToEdit(MSG& msg) {
+    if (!IsKeyMessage(msg) || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) ||
+        !IsEditControl(msg.hwnd))
+        return false;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+} // namespace
+
 INT_PTR CDialog::RunModal(DialogTemplate& tpl, HWND parent) {
     ended_ = false;
     result_ = -1;
-    if (!CreateChild(tpl, parent))
+    // Owned by the top-level window, which is the one to keep out of the way:
+    // a dialog opened from a panel disables the main window.
+    HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    if (!CreateChild(tpl, owner))
         return -1;
     modal_ = true;
-    const bool parentWasEnabled = parent && IsWindowEnabled(parent);
-    if (parentWasEnabled)
-        EnableWindow(parent, FALSE);
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled)
+        EnableWindow(owner, FALSE);
     ShowWindow(hwnd_, SW_SHOW);
-    MSG msg;
+    MSG msg{};
     bool quit = false;
+    // hwnd_ turns null at WM_NCDESTROY: the loop also ends when the owner's death takes the dialog along.
     while (!ended_ && hwnd_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             quit = true;
             break;
         }
+        if (DeliverToEdit(msg))
+            continue;
         if (PreTranslateChain(msg))
             continue;
         if (hwnd_ && IsDialogMessageW(hwnd_, &msg))
@@ -239,11 +298,12 @@ INT_PTR CDialog::RunModal(DialogTemplate& tpl, HWND parent) {
         DispatchMessageW(&msg);
     }
     modal_ = false;
-    if (parentWasEnabled)
-        EnableWindow(parent, TRUE);
+    // Enabled again before the dialog goes, so the activation returns to the owner.
+    if (ownerWasEnabled && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     if (hwnd_) {
-        if (parent)
-            SetActiveWindow(parent);
+        if (IsWindow(owner))
+            SetActiveWindow(owner);
         DestroyWindow(hwnd_);
     }
     if (quit)
@@ -260,7 +320,24 @@ void CDialog::EndDialog(INT_PTR result) {
         PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
+void CDialog::OnClick(HWND control, std::function<void()> handler) {
+    if (control)
+        clicks_.emplace_back(control, std::move(handler));
+}
+
 bool CDialog::OnCommand(WPARAM wp, LPARAM lp) {
+    if (lp != 0 && HIWORD(wp) == BN_CLICKED) {
+        const HWND from = reinterpret_cast<HWND>(lp);
+        for (auto& [control, handler] : clicks_) {
+            if (control == from) {
+                // The handler may run a modal loop that changes the table: call a copy.
+                std::function<void()> run = handler;
+                run();
+                return true;
+            }
+        }
+        return false;
+    }
     if (lp == 0 && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
         EndDialog(LOWORD(wp));
         return true;
@@ -288,9 +365,9 @@ INT_PTR CALLBACK CDialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lp);
         self->Attach(hwnd);
+        self->clicks_.clear();
         if (!self->OnCreate()) {
             self->createFailed_ = true;
-            self->Detach();
             DestroyWindow(hwnd);
             return FALSE;
         }
@@ -307,6 +384,7 @@ INT_PTR CALLBACK CDialog::StaticDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     }
     if (msg == WM_NCDESTROY) {
         self->Detach();
+        self->clicks_.clear();
         self->OnFinalMessage();
         return FALSE;
     }

@@ -13,7 +13,7 @@
 #include "settings/diag.h"
 #include "settings/settings_files.h"
 #include "settings/text_utf16.h"
-#include "settings/program_link.h"
+#include "base/window_messages.h"
 
 #include <windows.h>
 #include <psapi.h>

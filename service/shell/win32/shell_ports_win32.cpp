@@ -6,23 +6,6 @@
 
 #include <vector>
 
-std::wstring ProgramFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return std::wstring();
-        if (n < buffer.size()) {
-            std::wstring path(buffer.data(), n);
-            size_t slash = path.find_last_of(L"\\/");
-            return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-        }
-        if (buffer.size() >= 32768)
-            return std::wstring();
-        buffer.resize(buffer.size() * 4);
-    }
-}
-
 bool Win32ConfigWindow::Exists() { return FindWindowW(nullptr, kConfigWindowTitle) != nullptr; }
 
 void Win32ConfigWindow::Post(uintptr_t wParam, intptr_t lParam) {

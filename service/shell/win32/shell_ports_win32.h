@@ -3,17 +3,16 @@
 #pragma once
 
 #include "service/shell/shell_ports.h"
-#include "settings/program_link.h"
+#include "base/win32/program_folder.h"
+#include "base/window_messages.h"
 
 #include <windows.h>
 
 #include <string>
 
-constexpr UINT kTrayCallbackMessage = 2024;
 constexpr UINT kTrayIconId = 128;
 
 // The folder of the running program, with a trailing backslash.
-std::wstring ProgramFolder();
 
 class Win32ConfigWindow : public ConfigWindow {
 public:

@@ -9,15 +9,13 @@
 #include "service/shell/win32/reader_thread_win32.h"
 #include "service/shell/win32/shell_ports_win32.h"
 #include "service/shell/win32/unique_handle.h"
-#include "settings/program_link.h"
+#include "base/window_messages.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
-constexpr UINT kCmdOpenConfiguration = 2027;
-constexpr UINT kCmdExit = 2026;
 constexpr UINT_PTR kForegroundTimer = 2;
 constexpr UINT kForegroundTimerMs = 1000;
 // Where the foreground-change event does not arrive: a look at the foreground window.

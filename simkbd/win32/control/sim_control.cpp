@@ -2,6 +2,8 @@
 // and a person trying the system without a keyboard. It plugs and unplugs the two
 // root-enumerated HID devices, talks to the host process, and stands in for the
 // configuration program's window.
+#include "base/win32/program_folder.h"
+
 #include <windows.h>
 
 #include <cfgmgr32.h>
@@ -18,7 +20,7 @@
 #include "simkbd/win32/control/host_client.h"
 #include "simkbd/win32/control/sim_devices.h"
 #include "simkbd/win32/sim_wire.h"
-#include "settings/program_link.h"
+#include "base/window_messages.h"
 
 namespace {
 
@@ -37,13 +39,6 @@ std::wstring DeviceId(int collection) {
 }
 
 std::wstring InstanceId(int collection) { return DeviceId(collection) + L"\\0000"; }
-
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 int Fail(const char* what) {
     std::fprintf(stderr, "simctl: %s (error %lu)\n", what, GetLastError());

@@ -1,5 +1,7 @@
 #include "simkbd/win32/control/sim_devices.h"
 
+#include "base/win32/program_folder.h"
+
 #include <setupapi.h>
 extern "C" {
 #include <hidsdi.h>
@@ -46,10 +48,7 @@ std::vector<SimHidCollection> FindSimCollections() {
 }
 
 DWORD RunSimControl(const wchar_t* command) {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring line(path, n);
-    line = L"\"" + line.substr(0, line.find_last_of(L'\\') + 1) + L"simctl.exe\" " + command;
+    std::wstring line = L"\"" + ProgramFolder() + L"simctl.exe\" " + command;
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};

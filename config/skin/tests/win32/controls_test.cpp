@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <memory>
 #include <string>
 
@@ -15,14 +17,20 @@ namespace {
 constexpr COLORREF kNormal = RGB(10, 20, 30), kOver = RGB(40, 50, 60), kDown = RGB(70, 80, 90),
                    kDisabled = RGB(100, 110, 120);
 
+SharedSkinPictures SolidPictures() {
+    auto pictures = std::make_shared<SkinStatePictures>();
+    pictures->normal = SolidBitmap(200, 100, kNormal);
+    pictures->over = SolidBitmap(200, 100, kOver);
+    pictures->down = SolidBitmap(200, 100, kDown);
+    pictures->disabled = SolidBitmap(200, 100, kDisabled);
+    return pictures;
+}
+
 struct SkinnedButton {
-    UniqueBitmap normal = SolidBitmap(200, 100, kNormal), over = SolidBitmap(200, 100, kOver),
-                 down = SolidBitmap(200, 100, kDown), disabled = SolidBitmap(200, 100, kDisabled);
     CBitmapBtn button;
     SkinnedButton(HWND parent, RECT r) {
         button.Create(r, parent);
-        button.SetSkinImages(normal.get(), over.get(), down.get(), disabled.get(), r.left, r.top, r.right,
-                             r.bottom);
+        button.SetSkinImages(SolidPictures(), r.left, r.top, r.right, r.bottom);
     }
     COLORREF Paint(UINT state) {
         Canvas canvas(100, 40);
@@ -53,46 +61,67 @@ TEST(SkinButton, PieceForEachState) {
     EXPECT_EQ(GetWindowLongW(b.button.Handle(), GWL_STYLE) & 0xF, BS_OWNERDRAW);
 }
 
-TEST(SkinButton, HoverIsNotTakenWhileTheLeftButtonIsHeldAndFocusLossDropsIt) {
+TEST(SkinButton, HoverFollowsTheMouseWithoutCapturingItAndIsNotTakenWhileAButtonIsHeld) {
     RecordingParent parent;
-    SetActiveWindow(parent.Handle());
     SkinnedButton a(parent.Handle(), RECT{10, 10, 60, 30});
     SkinnedButton b(parent.Handle(), RECT{70, 10, 120, 30});
     SendMessageW(b.button.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_FALSE(b.button.Hover());
-    EXPECT_EQ(parent.Count(WM_MOUSEMOVE), 0u);
     SendMessageW(a.button.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    if (GetActiveWindow()) {
-        EXPECT_TRUE(a.button.Hover());
-        EXPECT_EQ(a.Paint(0), kOver);
-        EXPECT_EQ(GetCapture(), a.button.Handle());
-    }
+    EXPECT_TRUE(a.button.Hover());
+    EXPECT_EQ(a.Paint(0), kOver);
+    EXPECT_NE(GetCapture(), a.button.Handle());
+    SendMessageW(a.button.Handle(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(a.button.Hover());
+    EXPECT_EQ(a.Paint(0), kNormal);
+    SendMessageW(a.button.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     SendMessageW(a.button.Handle(), WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(a.button.Hover());
-    ReleaseCapture();
     PumpMessages();
-    // Every processed move is forwarded in screen coordinates.
-    ASSERT_EQ(parent.Count(WM_MOUSEMOVE), 1u);
-    POINT expected{5, 5};
-    ClientToScreen(a.button.Handle(), &expected);
-    EXPECT_EQ(LowX(parent.Last(WM_MOUSEMOVE)->lp), expected.x);
-    EXPECT_EQ(HighY(parent.Last(WM_MOUSEMOVE)->lp), expected.y);
+    // Nothing but WM_COMMAND goes to the parent: no forwarded mouse messages.
+    EXPECT_EQ(parent.Count(WM_MOUSEMOVE), 0u);
 }
 
-TEST(SkinButton, ClickNotifiesByHandleAndReleasesArePosted) {
-    RecordingParent parent;
+TEST(SkinButton, ClickNotifiesByHandleAndThePressedFlagBelongsToItsTopLevelWindow) {
+    RecordingParent parent, other;
     SkinnedButton b(parent.Handle(), RECT{10, 10, 60, 30});
+    SkinnedButton elsewhere(other.Handle(), RECT{10, 10, 60, 30});
     SendMessageW(b.button.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_EQ(CBitmapBtn::PressedFlag(), 1);
+    EXPECT_EQ(b.button.PressedFlag(), 1);
+    EXPECT_EQ(elsewhere.button.PressedFlag(), 0); // another window is not disturbed
     SendMessageW(b.button.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(CBitmapBtn::PressedFlag(), 0);
+    EXPECT_EQ(b.button.PressedFlag(), 0);
     PumpMessages();
     const RecordedMessage* click = parent.Last(WM_COMMAND);
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(click->wp, 0u);
     EXPECT_EQ(reinterpret_cast<HWND>(click->lp), b.button.Handle());
-    ASSERT_NE(parent.Last(WM_LBUTTONUP), nullptr);
-    EXPECT_EQ(parent.Last(WM_LBUTTONUP)->lp, 0);
+    EXPECT_EQ(parent.Count(WM_LBUTTONUP), 0u);
+}
+
+TEST(SkinButton, OneTooltipPerTopLevelWindowAndTheCaptionIsTheWindowText) {
+    RecordingParent parent, other;
+    SkinnedButton a(parent.Handle(), RECT{10, 10, 60, 30});
+    SkinnedButton b(parent.Handle(), RECT{70, 10, 120, 30});
+    SkinnedButton c(other.Handle(), RECT{10, 10, 60, 30});
+    a.button.SetTooltipText(L"first");
+    b.button.SetTooltipText(L"second");
+    c.button.SetTooltipText(L"third");
+    HWND tooltip = CWindow::RootStateOf(a.button.Handle())->tooltip;
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(CWindow::RootStateOf(b.button.Handle())->tooltip, tooltip);
+    EXPECT_NE(CWindow::RootStateOf(c.button.Handle())->tooltip, tooltip);
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    EXPECT_EQ(GetWindow(tooltip, GW_OWNER), parent.Handle());
+    b.button.SetTooltipText(L"changed");
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    DestroyWindow(b.button.Handle());
+    EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+    a.button.SetCaption(L"Apply");
+    wchar_t text[16] = {};
+    GetWindowTextW(a.button.Handle(), text, 16);
+    EXPECT_STREQ(text, L"Apply");
 }
 
 // ------------------------------------------------------------------- list box
@@ -303,8 +332,44 @@ TEST(SkinMenu, WidthHeightsAndMarkedSelectedItem) {
     dis.hDC = canvas.dc.get();
     dis.hwndItem = reinterpret_cast<HWND>(menu.Handle());
     dis.rcItem = RECT{0, 0, 64, 20};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    ASSERT_TRUE(GetMenuItemInfoW(menu.Handle(), 2006, FALSE, &info));
+    dis.itemData = info.dwItemData;
     menu.DrawItem(dis);
     EXPECT_EQ(canvas.At(60, 1), static_cast<COLORREF>(0x0160E6));
+}
+
+// Two menus alive at once (a menu and its submenu, or two windows' menus): each
+// item is measured and drawn by the menu it belongs to, through its item data.
+TEST(SkinMenu, OwnerDrawnItemsFindTheirOwnMenu) {
+    RecordingParent owner;
+    CExMenu first(nullptr), second(nullptr);
+    first.Attach(CreatePopupMenu());
+    second.Attach(CreatePopupMenu());
+    first.AppendItem(2001, L"same id", nullptr, 1);
+    second.AppendItem(2001, L"same id", nullptr, -1);
+    second.itemHeight = 30;
+    for (CExMenu* menu : {&first, &second}) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        ASSERT_TRUE(GetMenuItemInfoW(menu->Handle(), 0, TRUE, &info));
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, 2001, 0, 0, info.dwItemData};
+        SendMessageW(owner.Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+        EXPECT_EQ(mis.itemHeight, menu == &first ? 20u : 32u);
+        Canvas canvas(64, 20);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_MENU;
+        dis.itemID = 2001;
+        dis.hDC = canvas.dc.get();
+        dis.hwndItem = reinterpret_cast<HWND>(menu->Handle());
+        dis.rcItem = RECT{0, 0, 64, 20};
+        dis.itemData = info.dwItemData;
+        SendMessageW(owner.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        EXPECT_EQ(canvas.At(60, 1), static_cast<COLORREF>(0x121212)); // drawn, on the menu's background
+    }
 }
 
 TEST(SkinMenu, BorderIsOneOrangeAndTwoDarkFrames) {
@@ -354,7 +419,6 @@ private:
         setup.texts = &texts;
         setup.firstText = 700;
         setup.textCount = 5;
-        setup.clearTexts = true;
         return setup;
     }
 };

@@ -49,8 +49,8 @@ private:
         if (slider.Create(thumb, thumb, thumb, hwnd_, 107, true, track)) {
             slider.SetRange(0, 255);
             WindowDc dc(hwnd_);
-            CutSkinPiece(dc.get(), slider.BackgroundPiece(), pictures.normal.get(), track.left, track.top,
-                         track.right, track.bottom);
+            CutSkinPiece(dc.get(), slider.BackgroundPiece(), pictures.states->normal.get(), track.left,
+                         track.top, track.right, track.bottom);
             slider.Thumb().SetPos(100);
         }
     }

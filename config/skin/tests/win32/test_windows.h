@@ -2,7 +2,7 @@
 // controls tell it, solid-colour pictures and pixel reads.
 #pragma once
 
-#include "config/skin/win32/handles.h"
+#include "base/win32/handles.h"
 #include "config/skin/win32/window.h"
 
 #include <vector>

@@ -16,7 +16,7 @@
 #include "settings/factory_defaults.h"
 #include "settings/settings_files.h"
 #include "simkbd/sim_keyboard.h"
-#include "settings/program_link.h"
+#include "base/window_messages.h"
 
 #include <windows.h>
 #include <shellapi.h>
