@@ -6,6 +6,15 @@ namespace {
 std::atomic<FileSystem*> g_fileSystem{nullptr};
 }
 
+bool FileSystem::FileSize(const std::wstring& path, uint64_t* size) const {
+    std::string bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        return false;
+    }
+    *size = bytes.size();
+    return true;
+}
+
 void SetFileSystem(FileSystem* fileSystem) { g_fileSystem.store(fileSystem); }
 
 FileSystem& ActiveFileSystem() {

@@ -3,6 +3,7 @@
 // them onto a real folder so the same logic runs in tests on Linux.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
     // file is then left as it was.
     virtual bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) = 0;
     virtual bool FileExists(const std::wstring& path) const = 0;
+    // Size of a file without reading it, so a caller can refuse a huge file before
+    // holding it in memory. False when it cannot be opened. The default reads the
+    // whole file; the platforms ask the file system instead.
+    virtual bool FileSize(const std::wstring& path, uint64_t* size) const;
     // True only when the folder was created (false when it existed already).
     virtual bool CreateFolder(const std::wstring& path) = 0;
     // The per-user application-data folder without a trailing separator, created

@@ -100,6 +100,15 @@ public:
         return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
+    bool FileSize(const std::wstring& path, uint64_t* size) const override {
+        struct stat st {};
+        if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return false;
+        }
+        *size = static_cast<uint64_t>(st.st_size);
+        return true;
+    }
+
     bool CreateFolder(const std::wstring& path) override {
         std::string p = NativePath(path);
         while (p.size() > 1 && p.back() == '/') {

@@ -130,6 +130,19 @@ int WriteProfileFile(const ProfileRecord& record, const std::wstring& path) {
     return UpdateIniFile(path, doc, existed, changed) ? 1 : 0;
 }
 
+void ReadProfileDocument(ProfileRecord& record, const IniDocument& doc) { FillProfile(record, doc); }
+
+int WriteFreshProfileFile(const ProfileRecord& record, const std::wstring& path) {
+    std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
+    IniDocument doc;
+    StoreProfile(record, doc);
+    if (!SaveIniFile(path, doc)) {
+        DiagPrintf(L"Settings file not written: %ls\n", path.c_str());
+        return 0;
+    }
+    return 1;
+}
+
 int LoadSettings(SettingsBlock& block) {
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
     const std::wstring configPath = ConfigIniPath();

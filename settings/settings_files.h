@@ -7,6 +7,8 @@
 
 #include <string>
 
+class IniDocument;
+
 // Application-data folder + "\Dravex Orsel RGB\"; empty when the application-data
 // folder cannot be determined (paths then resolve against the current folder).
 std::wstring SettingsFolder();
@@ -30,6 +32,15 @@ int ReadProfileFile(ProfileRecord& record, const std::wstring& path);
 // Writes a profile record into a profile file, keeping whatever else the file
 // holds. Returns 0 (with a diagnostic) when the file could not be written.
 int WriteProfileFile(const ProfileRecord& record, const std::wstring& path);
+
+// The same read as ReadProfileFile from a profile file already parsed, for callers
+// that must check a file before they let it change a record (import).
+void ReadProfileDocument(ProfileRecord& record, const IniDocument& doc);
+
+// Writes a profile file that holds only the profile's keys, replacing any file of
+// that name in one step (export); a failed write leaves the old file as it was.
+// Returns 0 (with a diagnostic) when the file could not be written.
+int WriteFreshProfileFile(const ProfileRecord& record, const std::wstring& path);
 
 // First-start check of the service: loads the settings when Config.ini exists,
 // otherwise creates the folders and saves factory settings.

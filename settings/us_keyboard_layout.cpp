@@ -30,6 +30,12 @@ constexpr uint32_t kScanZ = 0x2C;
 constexpr uint32_t kVkY = 0x59;
 constexpr uint32_t kVkZ = 0x5A;
 
+// What the German layout reports for the keys it moves away from their US codes.
+constexpr ScanVk kGermanPunctuation[] = {
+    {0x0C, 0xDB}, {0x0D, 0xDD}, {0x1A, 0xBA}, {0x1B, 0xBB}, {0x27, 0xC0}, {0x28, 0xDE},
+    {0x29, 0xDC}, {0x2B, 0xBF}, {0x33, 0xBC}, {0x34, 0xBE}, {0x35, 0xBD},
+};
+
 std::atomic<const KeyboardLayout*> g_layout{nullptr};
 
 } // namespace
@@ -70,6 +76,24 @@ uint32_t YzSwappedKeyboardLayout::VirtualKeyToScan(uint32_t vk) const {
         return kScanY;
     }
     return UsKeyboardLayout::VirtualKeyToScan(vk);
+}
+
+uint32_t GermanKeyboardLayout::ScanToVirtualKey(uint32_t scan) const {
+    for (const ScanVk& k : kGermanPunctuation) {
+        if (k.scan == scan) {
+            return k.vk;
+        }
+    }
+    return YzSwappedKeyboardLayout::ScanToVirtualKey(scan);
+}
+
+uint32_t GermanKeyboardLayout::VirtualKeyToScan(uint32_t vk) const {
+    for (const ScanVk& k : kGermanPunctuation) {
+        if (k.vk == vk) {
+            return k.scan;
+        }
+    }
+    return YzSwappedKeyboardLayout::VirtualKeyToScan(vk);
 }
 
 const UsKeyboardLayout& UsLayout() {

@@ -46,6 +46,13 @@ bool RecordingFileSystem::WriteFileAtomically(const std::wstring& path, const st
 
 bool RecordingFileSystem::FileExists(const std::wstring& path) const { return inner_.FileExists(path); }
 
+bool RecordingFileSystem::FileSize(const std::wstring& path, uint64_t* size) const {
+    if (!failReadText_.empty() && path.find(failReadText_) != std::wstring::npos) {
+        return false;
+    }
+    return inner_.FileSize(path, size);
+}
+
 bool RecordingFileSystem::CreateFolder(const std::wstring& path) { return inner_.CreateFolder(path); }
 
 std::wstring RecordingFileSystem::AppDataFolder() { return inner_.AppDataFolder(); }

@@ -19,6 +19,7 @@ public:
     bool ReadWholeFile(const std::wstring& path, std::string* bytes) const override;
     bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) override;
     bool FileExists(const std::wstring& path) const override;
+    bool FileSize(const std::wstring& path, uint64_t* size) const override;
     bool CreateFolder(const std::wstring& path) override;
     std::wstring AppDataFolder() override;
 
