@@ -3,10 +3,10 @@
 // only calls MapHookEvent and posts the result.
 #pragma once
 
+#include "base/window_messages.h"
+
 #include <cstdint>
 
-// Posted to the capturing window for every key event (WM_USER + 10).
-constexpr unsigned kKeyCaptureMessage = 1034;
 
 // lParam bits of the notification. Bits 0 and 7 are the hook event's own flags;
 // bits 16..23 carry the scan code (where a key message keeps it), so the receiver

@@ -28,14 +28,7 @@ void CDlgWaitting::Run(Mode mode, HWND mainWindow) {
 
 bool CDlgWaitting::OnInitDialog() {
     SetWindowTextW(hwnd_, kWaitingWindowTitle);
-    const RECT owner = [this] {
-        RECT r{};
-        GetWindowRect(GetParent(hwnd_), &r);
-        return r;
-    }();
-    const SIZE size = BackgroundSize();
-    SetWindowPos(hwnd_, nullptr, (owner.left + owner.right - size.cx) / 2, (owner.top + owner.bottom - size.cy) / 2,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreOnOwner();
     // Posted, so the apply runs once this dialog is on screen, inside its loop.
     PostMessageW(GetParent(hwnd_), kConfigMessage, static_cast<WPARAM>(mode_), kConfigWaitingStarted);
     return true;

@@ -37,11 +37,7 @@ void CDlgWarning::BuildControls(const SkinPictures& pictures) {
 
 bool CDlgWarning::OnInitDialog() {
     SetWindowTextW(hwnd_, kWarningWindowTitle);
-    RECT owner{};
-    GetWindowRect(GetParent(hwnd_), &owner);
-    const SIZE size = BackgroundSize();
-    SetWindowPos(hwnd_, nullptr, (owner.left + owner.right - size.cx) / 2, (owner.top + owner.bottom - size.cy) / 2,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CentreOnOwner();
     return true;
 }
 

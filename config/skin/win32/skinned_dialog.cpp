@@ -49,6 +49,18 @@ void CSkinnedDialog::DrawLabel(HDC dc, const std::wstring& text, RECT rect, int 
     SetBkMode(dc, oldMode);
 }
 
+void CSkinnedDialog::CentreOnOwner() {
+    RECT area{};
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (!owner || !GetWindowRect(owner, &area))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT self{};
+    GetWindowRect(hwnd_, &self);
+    const int w = self.right - self.left, h = self.bottom - self.top;
+    SetWindowPos(hwnd_, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CSkinnedDialog::Paint() {
     PaintDc paint(hwnd_);
     PaintInto(paint.get());

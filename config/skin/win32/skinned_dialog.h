@@ -32,6 +32,9 @@ public:
 
     bool PreTranslateMessage(MSG& msg) override;
 
+    // Centres a top-level window over its owner, or on the screen without one.
+    void CentreOnOwner();
+
     // The window's picture with its labels, composed off screen and copied to dc.
     void PaintInto(HDC dc);
 

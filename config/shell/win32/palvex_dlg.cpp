@@ -1,0 +1,435 @@
+#include "config/shell/win32/palvex_dlg.h"
+
+#include "base/window_messages.h"
+#include "config/keys/win32/dlg_macro_ctrl_panel.h"
+#include "config/panels/win32/dlg_adv_ctrl_panel.h"
+#include "config/panels/win32/dlg_light_ctrl_panel.h"
+#include "config/shell/change_flags.h"
+#include "config/shell/palvex_state.h"
+#include "config/shell/win32/dlg_main_ctrl_panel.h"
+#include "config/shell/win32/dlg_warning.h"
+#include "settings/diag.h"
+#include "settings/factory_defaults.h"
+#include "settings/file_system.h"
+#include "settings/settings_files.h"
+
+#include <shellapi.h>
+
+namespace {
+
+constexpr UINT_PTR kWaitTimer = 1;
+// Without a service nothing will answer: the waiting dialog shows for this long.
+constexpr UINT kNoServiceWaitMs = 30000;
+// A service that never answers (hung, or busy with another copy of this program)
+// must not keep the waiting dialog up for ever.
+constexpr UINT kServiceAnswerLimitMs = 60000;
+// A service started by this program needs a moment before it listens.
+constexpr DWORD kServiceStartWaitMs = 5000;
+constexpr RECT kPanelPlace{0, 100, 785, 367};
+
+constexpr ButtonColours kProfileOneColours{0x3B8CE8, 0xFFFFFF, 0x9FF0E8, 0x9FF0E8};
+constexpr ButtonColours kGreyColours{0x525252, 0xFFFFFF, 0x525252, 0xFFFFFF};
+constexpr ButtonColours kMacroColours{0xFFFFFF, 0x3B8CE8, 0x3B8CE8, 0x9FF0E8};
+constexpr ButtonColours kActionColours{0x3B8CE8, 0xFFFFFF, 0x3B8CE8, 0x9FF0E8};
+
+// Texts of the main window beyond the ones its buttons and label use.
+constexpr int kTextSaveFailed = 118;
+
+SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
+    SkinnedWindowSetup setup;
+    setup.skinFile = L"skin_Config.ini";
+    setup.disabledKey = L"Disable";
+    setup.texts = texts;
+    setup.firstText = 101;
+    setup.textCount = 18;
+    setup.filterKeys = true;
+    setup.filterF1 = true;
+    return setup;
+}
+
+HWND ServiceWindow() { return FindWindowW(nullptr, kServiceWindowTitle); }
+
+void SetFont(CBitmapBtn& button, int height, int width) {
+    button.fontHeight = height;
+    button.fontWidth = width;
+    button.lineFlags = kDtWordBreak;
+}
+
+} // namespace
+
+CPalvexDlg::CPalvexDlg() : CSkinnedDialog(MainSetup(&mainTexts_)) {}
+
+CPalvexDlg::~CPalvexDlg() = default;
+
+INT_PTR CPalvexDlg::Run() {
+    DialogTemplate tpl(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, 400, 240);
+    return RunModal(tpl, nullptr);
+}
+
+std::wstring CPalvexDlg::MainText(int id) const {
+    const size_t i = static_cast<size_t>(id - 101);
+    return i < mainTexts_.size() ? mainTexts_[i] : std::wstring();
+}
+
+void CPalvexDlg::BuildControls(const SkinPictures& pictures) {
+    KeyNameTexts().clear();
+    LoadWindowTexts(KeyNameTexts(), 500, 26);
+
+    const int tabTexts[4] = {101, 102, 103, 116};
+    for (int i = 0; i < 4; ++i) {
+        PlaceButton(tabs_[i], 1 + i, pictures, [this, i] { ShowPanel(i); });
+        tabs_[i].SetCaption(MainText(tabTexts[i]));
+        SetFont(tabs_[i], 18, 7);
+    }
+    for (int i = 0; i < 4; ++i) {
+        PlaceButton(profiles_[i], 10 + i, pictures, [this, i] { OnProfileButton(i); });
+        if (i == 0) {
+            profiles_[i].SetCaption(MainText(104));
+            profiles_[i].colours = kProfileOneColours;
+            SetFont(profiles_[i], 20, 8);
+        } else {
+            profiles_[i].SetCaption(MainText(109) + L" " + std::to_wstring(i));
+            profiles_[i].colours = kGreyColours;
+        }
+    }
+    // The profile manager, import and export arrive with their own windows.
+    const struct {
+        CBitmapBtn& button;
+        int key, text;
+    } manage[] = {{newProfile_, 6, 105}, {editProfile_, 9, 108}, {import_, 7, 106}, {export_, 8, 107}};
+    for (const auto& m : manage) {
+        PlaceButton(m.button, m.key, pictures);
+        m.button.SetCaption(MainText(m.text));
+        m.button.colours = kGreyColours;
+    }
+    PlaceButton(macros_, 15, pictures);
+    macros_.SetCaption(MainText(110));
+    macros_.colours = kMacroColours;
+    SetFont(macros_, 20, 8);
+
+    PlaceButton(reset_, 25, pictures, [this] { OnReset(); });
+    PlaceButton(apply_, 21, pictures, [this] { OnApply(); });
+    PlaceButton(ok_, 20, pictures, [this] { OnOk(); });
+    PlaceButton(cancel_, 22, pictures, [this] { EndDialog(IDCANCEL); });
+    const struct {
+        CBitmapBtn& button;
+        int text;
+    } actions[] = {{reset_, 115}, {apply_, 112}, {ok_, 111}, {cancel_, 113}};
+    for (const auto& a : actions) {
+        a.button.SetCaption(MainText(a.text));
+        a.button.colours = kActionColours;
+    }
+    PlaceButton(minimise_, 16, pictures, [this] { SendMessageW(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+    PlaceButton(close_, 17, pictures, [this] {
+        if (GetCapture() == hwnd_) {
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            ReleaseCapture();
+        }
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    });
+}
+
+bool CPalvexDlg::OnInitDialog() {
+    bigIcon_.reset(
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+    smallIcon_.reset(
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    CentreOnOwner();
+
+    StartDeviceService();
+    ResolveSettingsFolder();
+    SetWindowTextW(hwnd_, kConfigWindowTitle);
+    LoadStartSettings();
+    if (WorkingCopy().tail.KeyboardPlugIn == 0) {
+        // No keyboard: the program closes as soon as its start is over.
+        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    }
+    ShowPanel(kKeyPanel);
+    SelectProfile(EditedProfile());
+    return true;
+}
+
+void CPalvexDlg::StartDeviceService() {
+    if (ServiceWindow())
+        return;
+    const std::wstring path = ProgramFolder() + L"Tremo.exe";
+    const auto started = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (started <= 32)
+        return;
+    // Its window appears under its final title once its start is done; until then a
+    // KeyboardPlugIn 0 left by an earlier unplug would close this program, and the
+    // first profile request would find nobody listening.
+    const DWORD until = GetTickCount() + kServiceStartWaitMs;
+    while (!ServiceWindow() && static_cast<LONG>(until - GetTickCount()) > 0)
+        Sleep(50);
+}
+
+void CPalvexDlg::ResolveSettingsFolder() {
+    settingsFolder_ = SettingsFolder();
+    DiagWrite(settingsFolder_);
+    DiagWrite(L"\n");
+}
+
+void CPalvexDlg::LoadStartSettings() {
+    SettingsBlock& saved = SavedCopy();
+    saved = SettingsBlock{};
+    saved.CurrentProfile = -1;
+    bool fromView = false;
+    switch (sharedView_.OpenExisting()) {
+    case SharedSettingsView::Open::kView:
+        // A view too small, or a mutex not had, is not read: the files are loaded instead,
+        // never an empty block that a later save would write over them.
+        fromView = sharedView_.Read(saved);
+        if (fromView)
+            ClearChangeFlags(saved);
+        break;
+    case SharedSettingsView::Open::kNoView:
+        MessageBoxW(hwnd_, L"Could not map view of file.", nullptr, MB_OK);
+        break;
+    case SharedSettingsView::Open::kNone:
+        break;
+    }
+    if (!fromView)
+        LoadSettings(saved);
+    if (saved.CurrentProfile < 0 || saved.CurrentProfile >= kProfileCount)
+        saved.CurrentProfile = 0;
+    WorkingCopy() = saved;
+}
+
+CSkinnedPanel* CPalvexDlg::EnsurePanel(int index) {
+    if (index < 0 || index >= kPanelCount)
+        return nullptr;
+    if (!panels_[index]) {
+        // Made when first shown: the start pays only for the page it shows.
+        std::unique_ptr<CSkinnedPanel> panel;
+        switch (index) {
+        case kKeyPanel:
+            panel = std::make_unique<CDlgMainCtrlPanel>();
+            break;
+        case kMacroPanel:
+            panel = std::make_unique<CDlgMacroCtrlPanel>();
+            break;
+        case kAdvancedPanel:
+            panel = std::make_unique<CDlgAdvCtrlPanel>();
+            break;
+        default:
+            panel = std::make_unique<CDlgLightCtrlPanel>();
+            break;
+        }
+        if (!panel->Create(hwnd_, kPanelPlace))
+            return nullptr;
+        panel->Refresh();
+        panels_[index] = std::move(panel);
+    }
+    return panels_[index].get();
+}
+
+void CPalvexDlg::ShowPanel(int index) {
+    if (index < 0 || index >= kPanelCount)
+        return;
+    for (int i = 0; i < 4; ++i)
+        tabs_[i].SetChecked(i == index ? 1 : 0);
+    CSkinnedPanel* shown = EnsurePanel(index);
+    for (auto& panel : panels_)
+        if (panel && panel.get() != shown)
+            ShowWindow(panel->Handle(), SW_HIDE);
+    if (shown)
+        ShowWindow(shown->Handle(), SW_SHOW);
+}
+
+void CPalvexDlg::ShowProfileChecked(int index) {
+    for (int i = 0; i < 4; ++i)
+        profiles_[i].SetChecked(i == index ? 1 : 0);
+}
+
+void CPalvexDlg::SelectProfile(int index) {
+    if (index < 0 || index >= kProfileCount)
+        return;
+    ShowProfileChecked(index);
+    if (HWND service = ServiceWindow()) {
+        HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        PostMessageW(service, kConfigMessage, kConfigRequestSetProfile, index);
+        SetCursor(old);
+    }
+}
+
+void CPalvexDlg::RefreshPanels() {
+    for (auto& panel : panels_)
+        if (panel)
+            panel->Refresh();
+}
+
+void CPalvexDlg::OnProfileButton(int index) {
+    WorkingCopy().CurrentProfile = index;
+    RefreshPanels();
+    SelectProfile(index);
+}
+
+void CPalvexDlg::EnableApplyButtons(bool enable) {
+    for (CBitmapBtn* b : {&ok_, &apply_}) {
+        EnableWindow(b->Handle(), enable ? TRUE : FALSE);
+        b->Redraw();
+    }
+}
+
+bool CPalvexDlg::SaveWorkingCopy() {
+    // The service may never have run on this computer: nothing made the folders yet.
+    FileSystem& fs = ActiveFileSystem();
+    if (!settingsFolder_.empty()) {
+        fs.CreateFolder(settingsFolder_);
+        fs.CreateFolder(settingsFolder_ + L"config\\");
+    }
+    return SaveSettings(WorkingCopy()) == 1;
+}
+
+void CPalvexDlg::ReportSaveFailure() {
+    CloseWaiting();
+    std::wstring text = MainText(kTextSaveFailed);
+    if (text.empty())
+        text = L"The settings could not be saved.";
+    MessageBoxW(hwnd_, text.c_str(), kConfigWindowTitle, MB_OK | MB_ICONWARNING);
+}
+
+void CPalvexDlg::ApplySettings(int mode) {
+    lastApplySaved_ = false;
+    if (!ServiceWindow()) {
+        if (!SaveWorkingCopy()) {
+            ReportSaveFailure();
+            return;
+        }
+        ClearChangeFlags(WorkingCopy());
+        SavedCopy() = WorkingCopy();
+        lastApplySaved_ = true;
+        SetTimer(hwnd_, kWaitTimer, kNoServiceWaitMs, nullptr);
+        return;
+    }
+    SetCapture(hwnd_);
+    EnableApplyButtons(false);
+    if (mode != 1)
+        ComputeChangeFlags(WorkingCopy(), SavedCopy());
+    sharedView_.Write(WorkingCopy());
+    if (!SaveWorkingCopy()) {
+        // The files do not hold the edits: the service is not asked to apply them,
+        // and the working copy stays unsaved.
+        EnableApplyButtons(true);
+        ReportSaveFailure();
+        return;
+    }
+    ClearChangeFlags(WorkingCopy());
+    SavedCopy() = WorkingCopy();
+    lastApplySaved_ = true;
+    if (HWND service = ServiceWindow()) {
+        HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        PostMessageW(service, kConfigMessage, mode == 1 ? kConfigRequestResetApply : kConfigRequestApply, 0);
+        SetCursor(old);
+        SetTimer(hwnd_, kWaitTimer, kServiceAnswerLimitMs, nullptr);
+    } else {
+        // The service went away between the two looks: nobody will answer.
+        SetTimer(hwnd_, kWaitTimer, kNoServiceWaitMs, nullptr);
+    }
+    EnableApplyButtons(true);
+    RefreshPanels();
+}
+
+void CPalvexDlg::CloseWaiting() {
+    KillTimer(hwnd_, kWaitTimer);
+    if (waitingState_.running && waiting_.Handle())
+        PostMessageW(waiting_.Handle(), WM_CLOSE, 0, 0);
+    if (GetCapture() == hwnd_)
+        ReleaseCapture();
+}
+
+void CPalvexDlg::ResetWorkingToFactory() {
+    SettingsBlock& working = WorkingCopy();
+    working.CurrentProfile = 0;
+    ResetAllProfiles(working);
+    SetAllChangeFlags(working);
+    ShowProfileChecked(0);
+    RefreshPanels();
+}
+
+void CPalvexDlg::OnApply() {
+    waitingState_ = WaitingDialogState{true, CDlgWaitting::kApply};
+    waiting_.Run(CDlgWaitting::kApply, hwnd_);
+    waitingState_ = WaitingDialogState{};
+}
+
+void CPalvexDlg::OnOk() {
+    OnApply();
+    // A save that failed keeps the program open with the edits, after the user was told.
+    if (lastApplySaved_)
+        PostQuitMessage(-1);
+}
+
+void CPalvexDlg::OnReset() {
+    CDlgWarning warning;
+    if (!warning.Ask(CDlgWarning::kFactoryReset, hwnd_))
+        return;
+    ResetWorkingToFactory();
+    waitingState_ = WaitingDialogState{true, CDlgWaitting::kResetAndApply};
+    waiting_.Run(CDlgWaitting::kResetAndApply, hwnd_);
+    waitingState_ = WaitingDialogState{};
+}
+
+void CPalvexDlg::OnConfigMessage(WPARAM wp, LPARAM lp) {
+    const ConfigReaction reaction = ReactToConfigMessage(wp, lp, waitingState_);
+    switch (reaction.kind) {
+    case ConfigReaction::kCloseWaiting:
+        CloseWaiting();
+        break;
+    case ConfigReaction::kApply:
+        ApplySettings(0);
+        break;
+    case ConfigReaction::kResetAndApply:
+        ResetWorkingToFactory();
+        ApplySettings(1);
+        break;
+    case ConfigReaction::kProfileChanged:
+        WorkingCopy().CurrentProfile = reaction.value;
+        ShowProfileChecked(reaction.value);
+        RefreshPanels();
+        break;
+    case ConfigReaction::kEffectChanged:
+        EditedProfileRecord().LtEffectType = reaction.value;
+        if (panels_[kLightingPanel])
+            panels_[kLightingPanel]->Refresh();
+        break;
+    case ConfigReaction::kIgnore:
+        break;
+    }
+}
+
+LRESULT CPalvexDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case kConfigMessage:
+        // Handled here, not in a message filter: posted messages reach the window
+        // under every loop, the system's message boxes and file dialogs included.
+        OnConfigMessage(wp, lp);
+        return 0;
+    case WM_TIMER:
+        if (wp == kWaitTimer) {
+            CloseWaiting();
+            return 0;
+        }
+        return CSkinnedDialog::OnMessage(msg, wp, lp);
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(bigIcon_.get());
+    default:
+        return CSkinnedDialog::OnMessage(msg, wp, lp);
+    }
+}
+
+void CPalvexDlg::DrawLabels(HDC dc) {
+    DrawLabel(dc, MainText(114), RECT{17, 445, 253, 470}, 12, 0, 400, 0x525252, DT_WORDBREAK);
+}
+
+void CPalvexDlg::OnFinalMessage() {
+    CSkinnedDialog::OnFinalMessage();
+    bigIcon_.reset();
+    smallIcon_.reset();
+}

@@ -1,0 +1,53 @@
+#include "config/shell/win32/shared_settings_view.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kMutexName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Object";
+constexpr wchar_t kSectionName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Data";
+constexpr DWORD kMutexWaitMs = 3000;
+
+} // namespace
+
+SharedSettingsView::Open SharedSettingsView::OpenExisting() {
+    mutex_.reset(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
+    mapping_.reset(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kSectionName));
+    if (!mapping_)
+        return Open::kNone;
+    view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (!view_)
+        return Open::kNoView;
+    // The section's creator decides its size: ask the system rather than trust it.
+    MEMORY_BASIC_INFORMATION info{};
+    size_ = VirtualQuery(view_.get(), &info, sizeof info) ? info.RegionSize : 0;
+    return Open::kView;
+}
+
+bool SharedSettingsView::Lock() {
+    if (!mutex_)
+        return false;
+    const DWORD r = WaitForSingleObject(mutex_.get(), kMutexWaitMs);
+    if (r == WAIT_OBJECT_0)
+        return true;
+    // Abandoned: we own it now but its data may be half written.
+    if (r == WAIT_ABANDONED)
+        ReleaseMutex(mutex_.get());
+    return false;
+}
+
+bool SharedSettingsView::Read(SettingsBlock& block) {
+    if (!view_ || size_ < sizeof(SettingsBlock) || !Lock())
+        return false;
+    std::memcpy(&block, view_.get(), sizeof block);
+    ReleaseMutex(mutex_.get());
+    return true;
+}
+
+bool SharedSettingsView::Write(const SettingsBlock& block) {
+    if (!view_ || size_ < sizeof(SettingsBlock) || !Lock())
+        return false;
+    std::memcpy(view_.get(), &block, sizeof block);
+    ReleaseMutex(mutex_.get());
+    return true;
+}

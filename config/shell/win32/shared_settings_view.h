@@ -1,0 +1,29 @@
+// The optional shared copy of the settings block: a named section and mutex that
+// other software may create. The program only opens them; it works without them.
+#pragma once
+
+#include "base/win32/handles.h"
+#include "settings/settings_block.h"
+
+#include <cstddef>
+
+class SharedSettingsView {
+public:
+    enum class Open { kNone, kView, kNoView };
+    // Opens the mutex and the section and maps a view; kNoView when the section
+    // exists but no view could be had.
+    Open OpenExisting();
+    bool HasView() const { return view_.get() != nullptr; }
+    // Copies the block out of or into the view under the mutex. False, touching
+    // nothing, without a view, with a view smaller than a block, or when the mutex
+    // is not had within a few seconds (never waited on without a limit).
+    bool Read(SettingsBlock& block);
+    bool Write(const SettingsBlock& block);
+
+private:
+    bool Lock();
+
+    UniqueHandle mutex_, mapping_;
+    UniqueMappedView view_;
+    size_t size_ = 0;
+};
