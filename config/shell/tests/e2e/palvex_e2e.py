@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Palvex.exe under Wine, driven as a person would.
+
+Palvex and Tremo run on the simulated keyboard (scripts/sim); the tests click at the
+skin's rectangles and type keys into the Wine windows with xdotool, keep screenshots
+for a person to look at, and check the keyboard's journal and the settings files.
+One session (a prefix with both programs running) is shared by the cases that run in
+order against it:
+
+    palvex_e2e.py ROOT BIN SIM_DIR SHOTS CASE
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+ROOT, BIN, SIM_DIR, SHOTS, CASE = sys.argv[1:6]
+SIM = os.path.join(ROOT, "scripts", "sim")
+ENV = dict(os.environ, SIM_DIR=SIM_DIR, BUILD_DIR=os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
+for name in ("WINEPREFIX", "WINESERVER", "DISPLAY"):
+    ENV.pop(name, None)
+
+MAIN = "Dravex Orsel RGB Keyboard"
+WAITING = "Dravex Orsel RGB waiting"
+KEY_ASSIGN = "Dravex Orsel RGB key assignment"
+WARNING = "Dravex Orsel RGB warning"
+SERVICE = "Vo Orsel RGB GamingKeyboardMonitor"
+PANEL_TOP = 100  # the panels sit at (0, 100) of the main window
+CAPS_LOCK, LEFT_CTRL = 0x39, 0xE0
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def sim(*args, timeout=120, check_rc=True):
+    r = subprocess.run([SIM, *map(str, args)], env=ENV, stdin=subprocess.DEVNULL, capture_output=True,
+                       text=True, timeout=timeout)
+    if check_rc and r.returncode != 0:
+        raise Failure(f"scripts/sim {' '.join(map(str, args))} failed ({r.returncode}): {r.stderr.strip()}")
+    return r.stdout
+
+
+_sim_env = None
+
+
+def sim_env():
+    """The running simulation's display and prefix, for xdotool."""
+    global _sim_env
+    if _sim_env is not None:
+        return _sim_env
+    env = dict(ENV)
+    for line in sim("env").splitlines():
+        m = re.match(r"(?:export\s+)?(\w+)=['\"]?(.*?)['\"]?$", line.strip())
+        if m:
+            env[m.group(1)] = m.group(2)
+    _sim_env = env
+    return env
+
+
+def wait_for(condition, seconds, what):
+    end = time.time() + seconds
+    while True:
+        if condition():
+            return
+        if time.time() > end:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+# ------------------------------------------------------------------ the screen
+
+def xdo(*args, timeout=20):
+    r = subprocess.run(["xdotool", *map(str, args)], env=sim_env(), stdin=subprocess.DEVNULL,
+                       capture_output=True, text=True, timeout=timeout)
+    return r.returncode, r.stdout
+
+
+def window(title):
+    # A search can fail while another window is being destroyed: look again before saying no.
+    for _ in range(3):
+        rc, out = xdo("search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        ids = out.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    return None
+
+
+def window_origin(title):
+    wid = window(title)
+    check(wid, f"no window {title!r}")
+    _, out = xdo("getwindowgeometry", wid)
+    m = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    check(m, f"no geometry for {title!r}: {out}")
+    return int(m.group(1)), int(m.group(2))
+
+
+def skin_rect(skin_file, key):
+    for line in open(os.path.join(BIN, "Skins", skin_file), encoding="ascii"):
+        k, _, v = line.strip().partition("=")
+        if k == str(key):
+            x, y, w, h = (int(n) for n in v.split(",")[1:5])
+            return x, y, w, h
+    raise Failure(f"no key {key} in {skin_file}")
+
+
+def click(title, rect, dy=0):
+    ox, oy = window_origin(title)
+    x, y, w, h = rect
+    xdo("mousemove", ox + x + w // 2, oy + dy + y + h // 2, "click", "1")
+
+
+def click_button(title, skin_file, key):
+    click(title, skin_rect(skin_file, key))
+
+
+def click_key(position):
+    click(MAIN, skin_rect("skin_main.ini", 40 + position), dy=PANEL_TOP)
+
+
+def type_keys(title, *keys):
+    wid = window(title)
+    check(wid, f"no window {title!r} to type into")
+    xdo("windowfocus", "--sync", wid)
+    for k in keys:
+        xdo("key", k)
+
+
+def screenshot(name):
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, name + ".png")
+    sim("screenshot", path)
+    return path
+
+
+def pixel(title, rect, dy=0):
+    """The colour near the top-right inner corner of a control, as (r, g, b)."""
+    ox, oy = window_origin(title)
+    x, y, w, h = rect
+    px, py = ox + x + w - 5, oy + dy + y + 5
+    path = screenshot("_probe")
+    out = subprocess.run(["/usr/bin/convert", path, "-crop", f"1x1+{px}+{py}", "-format",
+                          "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+                         capture_output=True, text=True, timeout=30).stdout
+    os.remove(path)
+    return tuple(int(v) for v in out.split())
+
+
+def is_orange(rgb):
+    r, g, b = rgb
+    return r > 170 and 50 < g < 160 and b < 90
+
+
+def key_marked(position):
+    return is_orange(pixel(MAIN, skin_rect("skin_main.ini", 40 + position), dy=PANEL_TOP))
+
+
+def profile_checked(index):
+    return is_orange(pixel(MAIN, skin_rect("skin_Config.ini", 10 + index)))
+
+
+# ------------------------------------------------------ keyboard and settings
+
+def journal():
+    return [re.sub(r"\s+@\d+$", "", l.strip()) for l in sim("journal").splitlines()
+            if l.strip() and not l.startswith("#")]
+
+
+def feature_line(*command):
+    c = list(command) + [0] * (7 - len(command))
+    return "F 00" + "".join(f"{b:02X}" for b in c) + f"{(sum(c) & 0xFF) ^ 0xAA:02X}"
+
+
+def active_profile():
+    m = re.search(r"active profile (\d+)", sim("state"))
+    return int(m.group(1)) if m else None
+
+
+def settings_dir():
+    return sim("settings-dir").strip()
+
+
+def read_ini(path):
+    data = open(path, "rb").read()
+    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("cp1252")
+    sections, current = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1].lower(), {})
+        elif "=" in line and current is not None:
+            k, v = line.split("=", 1)
+            current[k.strip().lower()] = v.strip()
+    return sections
+
+
+def config_ini():
+    return read_ini(os.path.join(settings_dir(), "Config.ini")).get("setting", {})
+
+
+def profile_path(p):
+    return os.path.join(settings_dir(), "config", f"Default{p}.gkp")
+
+
+def standard_keys(p):
+    value = read_ini(profile_path(p))["setting"]["standardkey"]
+    data = bytes.fromhex(value)
+    check(len(data) == 115 and sum(data[:114]) & 0xFF == data[114], f"standardkey of profile {p} is damaged")
+    return list(data[:114])
+
+
+def write_standard_keys(p, keys):
+    path = profile_path(p)
+    text = open(path, "rb").read().decode("utf-16")
+    value = bytes(keys).hex().upper() + f"{sum(keys) & 0xFF:02X}"
+    text = re.sub(r"(?m)^standardkey=.*$", "standardkey=" + value, text)
+    open(path, "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+
+
+def snapshot():
+    folder = settings_dir()
+    names = ["Config.ini"] + [os.path.join("config", f"Default{p}.gkp") for p in range(4)]
+    return {n: open(os.path.join(folder, n), "rb").read() for n in names}
+
+
+def expected_apply():
+    r = subprocess.run([SIM, "exec", os.path.join(BIN, "tremo_probe.exe"), "expect-apply"], env=ENV,
+                       stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0, "tremo_probe expect-apply failed")
+    return [l.strip() for l in r.stdout.splitlines() if l.strip() and not l.startswith("#")]
+
+
+def check_keyboard_holds_the_files():
+    expected = expected_apply()
+    lines = journal()
+    starts = [i for i, l in enumerate(lines) if l == expected[0]]
+    check(starts, "no apply in the journal")
+    got = lines[starts[-1]:starts[-1] + len(expected)]
+    check(got == expected, "the last apply differs from what the files hold:\n" +
+          "\n".join(f"{a:40} {b}" for a, b in zip(expected, got) if a != b)[:2000])
+
+
+def apply_through_the_waiting_dialog(shot=None):
+    before = len(journal())
+    click_button(MAIN, "skin_Config.ini", 21)
+    wait_for(lambda: window(WAITING), 10, "the waiting dialog")
+    if shot:
+        screenshot(shot)
+    wait_for(lambda: not window(WAITING), 45, "the waiting dialog to close")
+    check(len(journal()) > before, "nothing reached the keyboard")
+
+
+# ----------------------------------------------------------------------- cases
+
+def factory_layout():
+    return standard_keys(0)
+
+
+def case_start():
+    sim("start", "--no-tremo", timeout=180)
+    # Started from its folder with no service running: Palvex starts Tremo and waits for it.
+    sim("start-palvex", timeout=90)
+    wait_for(lambda: window(SERVICE), 20, "the service Palvex started")
+    # Every start tells the service the profile being edited.
+    wait_for(lambda: feature_line(1, 0) in journal(), 10, "01 00 for the edited profile")
+    screenshot("main-keys")
+
+
+def case_tabs():
+    for i, name in enumerate(["keys", "macros", "advanced", "lighting"]):
+        click_button(MAIN, "skin_Config.ini", 1 + i)
+        time.sleep(0.5)
+        screenshot("main-" + name)
+    click_button(MAIN, "skin_Config.ini", 1)
+
+
+def case_keys_do_nothing():
+    before = journal()
+    type_keys(MAIN, "Return", "Escape", "space", "F1")
+    time.sleep(1)
+    check(window(MAIN), "the main window ended on a key")
+    check(not window(WAITING) and not window(WARNING) and not window(KEY_ASSIGN), "a key opened a dialog")
+    check(journal() == before, "a key reached the keyboard")
+
+
+def case_remap():
+    position = factory_layout().index(CAPS_LOCK)
+    check(not key_marked(position), "Caps Lock is marked before any edit")
+    click_key(position)
+    wait_for(lambda: window(KEY_ASSIGN), 10, "the key assignment dialog")
+    screenshot("key-assign")
+    type_keys(KEY_ASSIGN, "Control_L")
+    time.sleep(0.5)
+    screenshot("key-assign-captured")
+    click_button(KEY_ASSIGN, "skin_swap_key.ini", 2)
+    wait_for(lambda: not window(KEY_ASSIGN), 10, "the key assignment dialog to close")
+    check(key_marked(position), "Caps Lock does not show its mark after the remap")
+    check(standard_keys(0)[position] == CAPS_LOCK, "the files changed before the apply")
+    apply_through_the_waiting_dialog("waiting")
+    check(standard_keys(0)[position] == LEFT_CTRL, "the profile file does not hold the remap")
+    check_keyboard_holds_the_files()
+
+
+def case_profiles():
+    n = len(journal())
+    click_button(MAIN, "skin_Config.ini", 13)
+    wait_for(lambda: feature_line(1, 3) in journal()[n:], 10, "01 03 after the profile button")
+    check(active_profile() == 3, "the keyboard did not switch to profile 3")
+    check(config_ini().get("currentprofile") == "0", "CurrentProfile saved before the apply")
+    check(profile_checked(3), "profile button 4 not checked")
+    # The keyboard's own profile key: the buttons follow.
+    sim("press-profile", 1)
+    wait_for(lambda: profile_checked(1), 10, "profile button 2 to follow the keyboard")
+    check(not profile_checked(3), "profile button 4 still checked")
+    screenshot("main-profile-2")
+    apply_through_the_waiting_dialog()
+    check(config_ini().get("currentprofile") == "1", "the apply did not keep profile 1")
+    check(active_profile() == 1, "the keyboard is not on profile 1 after the apply")
+    check_keyboard_holds_the_files()
+
+
+def case_reset_cancel():
+    click_button(MAIN, "skin_Config.ini", 10)  # back to profile 0, which holds the remap
+    position = factory_layout_position(CAPS_LOCK)
+    wait_for(lambda: key_marked(position), 5, "the remap of profile 0 on screen")
+    time.sleep(0.5)
+    before_files, before_journal = snapshot(), journal()
+    click_button(MAIN, "skin_Config.ini", 25)
+    wait_for(lambda: window(WARNING), 10, "the warning dialog")
+    screenshot("warning")
+    type_keys(WARNING, "Return", "Escape")
+    time.sleep(0.5)
+    check(window(WARNING), "Enter or Escape ended the warning")
+    click_button(WARNING, "skin_reset_warn.ini", 2)
+    wait_for(lambda: not window(WARNING), 10, "the warning to close")
+    time.sleep(1)
+    check(not window(WAITING), "Cancel started an apply")
+    check(snapshot() == before_files and journal() == before_journal, "Cancel changed something")
+    check(key_marked(position), "Cancel undid the remap on screen")
+
+
+def factory_layout_position(usage):
+    # Profile 0 holds the Caps Lock remap now; profile 3 still has the factory layout.
+    return standard_keys(3).index(usage)
+
+
+def case_reset():
+    click_button(MAIN, "skin_Config.ini", 25)
+    wait_for(lambda: window(WARNING), 10, "the warning dialog")
+    click_button(WARNING, "skin_reset_warn.ini", 1)
+    wait_for(lambda: window(WAITING), 10, "the waiting dialog after the reset")
+    wait_for(lambda: not window(WAITING), 45, "the waiting dialog to close")
+    check(standard_keys(0) == standard_keys(3), "profile 0 not back to the factory keys")
+    check(config_ini().get("currentprofile") == "0", "CurrentProfile not 0 after the reset")
+    check(profile_checked(0) and not profile_checked(1), "the profile buttons do not show profile 0")
+    check(not key_marked(factory_layout_position(CAPS_LOCK)), "Caps Lock still marked after the reset")
+    check(active_profile() == 0, "the keyboard is not on profile 0 after the reset")
+    check_keyboard_holds_the_files()
+    screenshot("main-after-reset")
+
+
+def case_limit():
+    # 32 remapped keys in the files: Palvex starts with them and refuses the 33rd.
+    click_button(MAIN, "skin_Config.ini", 22)  # Cancel ends the program without saving
+    wait_for(lambda: not window(MAIN), 15, "Palvex to end on Cancel")
+    keys = standard_keys(2)
+    remapped = [i for i, u in enumerate(keys) if u not in (0, CAPS_LOCK)][:32]
+    for i in remapped:
+        keys[i] = 0x04 if keys[i] != 0x04 else 0x05
+    write_standard_keys(2, keys)
+    sim("start-palvex", timeout=60)
+    click_button(MAIN, "skin_Config.ini", 12)  # profile 3 (index 2)
+    time.sleep(0.5)
+    check(key_marked(remapped[0]), "a remapped key shows no mark")
+    click_key(factory_layout_position(CAPS_LOCK))
+    time.sleep(2)
+    check(not window(KEY_ASSIGN), "the 33rd remap was not refused")
+    screenshot("main-limit")
+
+
+def case_absent():
+    # Tremo finds no keyboard and saves KeyboardPlugIn 0: Palvex closes itself.
+    sim("start", "--no-keyboard", timeout=180)
+    wait_for(lambda: config_ini().get("keyboardplugin") == "0", 20, "KeyboardPlugIn 0")
+    start = time.time()
+    r = subprocess.run([SIM, "exec", os.path.join(BIN, "Palvex.exe")], env=ENV, stdin=subprocess.DEVNULL,
+                       capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0, f"Palvex ended with {r.returncode}")
+    check(time.time() - start < 30, "Palvex did not close itself at once")
+
+
+def case_no_service():
+    # Palvex alone in a folder without Tremo.exe, on a computer where the service never ran.
+    sim("start", "--no-tremo", timeout=180)
+    alone = os.path.join(SIM_DIR, "alone")
+    shutil.rmtree(alone, ignore_errors=True)
+    os.makedirs(alone)
+    for f in ("Palvex.exe", "lang.dll"):
+        shutil.copy(os.path.join(BIN, f), alone)
+    shutil.copytree(os.path.join(BIN, "Skins"), os.path.join(alone, "Skins"))
+    check(not os.path.exists(settings_dir()), "a settings folder exists before the test")
+    proc = subprocess.Popen([SIM, "exec", os.path.join(alone, "Palvex.exe")], env=dict(ENV, WINE_RUN_TIMEOUT="300"),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: window(MAIN), 30, "Palvex's window")
+        click_button(MAIN, "skin_Config.ini", 21)
+        wait_for(lambda: window(WAITING), 10, "the waiting dialog")
+        started = time.time()
+        wait_for(lambda: os.path.exists(os.path.join(settings_dir(), "Config.ini")), 10, "the settings files")
+        for p in range(4):
+            check(os.path.exists(profile_path(p)), f"profile file {p} missing")
+        # Alt+F4 does not end the wait early.
+        type_keys(WAITING, "alt+F4")
+        time.sleep(2)
+        check(window(WAITING), "Alt+F4 ended the waiting dialog")
+        wait_for(lambda: not window(WAITING), 45, "the waiting dialog to close by itself")
+        waited = time.time() - started
+        check(25 <= waited <= 40, f"the waiting dialog closed after {waited:.0f} s, not after its 30 s")
+        check(window(MAIN), "the main window ended with the wait")
+        click_button(MAIN, "skin_Config.ini", 22)
+        proc.wait(30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
+CASES = {
+    "start": case_start,
+    "tabs": case_tabs,
+    "keys-do-nothing": case_keys_do_nothing,
+    "remap": case_remap,
+    "profiles": case_profiles,
+    "reset-cancel": case_reset_cancel,
+    "reset": case_reset,
+    "limit": case_limit,
+    "absent": case_absent,
+    "no-service": case_no_service,
+    "stop": lambda: sim("stop", check_rc=False) and None,
+}
+
+
+def main():
+    try:
+        CASES[CASE]()
+    except Failure as e:
+        print(f"FAILED {CASE}: {e}")
+        return 1
+    except subprocess.TimeoutExpired as e:
+        print(f"FAILED {CASE}: timeout: {e}")
+        return 1
+    print(f"{CASE}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
