@@ -232,5 +232,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DialogTemplate tpl(WS_POPUP, 100, 100, L"Skin gallery");
     if (!window.CreateChild(tpl, nullptr))
         return 1;
-    return RunMessageLoop();
+    const int code = RunMessageLoop();
+    window.Destroy();
+    return code;
 }
