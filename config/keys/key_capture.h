@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-
 // lParam bits of the notification. Bits 0 and 7 are the hook event's own flags;
 // bits 16..23 carry the scan code (where a key message keeps it), so the receiver
 // can tell a punctuation key fixed by its scan code from a layout's own code.

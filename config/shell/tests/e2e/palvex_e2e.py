@@ -83,10 +83,12 @@ def xdo(*args, timeout=20):
     return r.returncode, r.stdout
 
 
-def window(title):
+def window(title, visible=True):
+    """A shown window with this title (Tremo's is never shown: visible=False)."""
     # A search can fail while another window is being destroyed: look again before saying no.
+    only = ["--onlyvisible"] if visible else []
     for _ in range(3):
-        rc, out = xdo("search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        rc, out = xdo("search", *only, "--name", f"^{re.escape(title)}$")
         ids = out.split()
         if ids:
             return ids[0]
@@ -268,7 +270,7 @@ def case_start():
     sim("start", "--no-tremo", timeout=180)
     # Started from its folder with no service running: Palvex starts Tremo and waits for it.
     sim("start-palvex", timeout=90)
-    wait_for(lambda: window(SERVICE), 20, "the service Palvex started")
+    wait_for(lambda: window(SERVICE, visible=False), 20, "the service Palvex started")
     # Every start tells the service the profile being edited.
     wait_for(lambda: feature_line(1, 0) in journal(), 10, "01 00 for the edited profile")
     screenshot("main-keys")
