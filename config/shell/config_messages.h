@@ -1,0 +1,60 @@
+// Message 1224 as the configuration program receives it: from the service (apply
+// finished, the keyboard's profile or effect changed) and from its own waiting
+// dialog (start the apply). One pure decision per message; the main window carries
+// it out.
+#pragma once
+
+#include "settings/settings_block.h"
+
+#include <cstdint>
+
+// lParam values of the notifications this program receives.
+constexpr intptr_t kNoticeApplyFinished = 1; // wParam 0
+constexpr intptr_t kNoticeApplyRequest = 2;  // wParam = the waiting dialog's mode
+constexpr intptr_t kNoticeProfile = 20;      // wParam = the keyboard's active profile
+constexpr intptr_t kNoticeEffect = 30;       // wParam = the keyboard's effect code
+// The service's notice that an apply did not reach the keyboard. The value must be
+// the one the service posts; it is this program's only copy of it.
+constexpr intptr_t kNoticeApplyFailed = 3;
+
+// Modes of the waiting dialog.
+constexpr int kWaitApply = 0;
+constexpr int kWaitResetAndApply = 1;
+
+struct WaitingDialogState {
+    bool running = false;
+    int mode = kWaitApply;
+    bool requestTaken = false; // its request was already acted on in this run
+};
+
+enum class ConfigAction {
+    Ignore,
+    ApplyFinished,   // close the waiting dialog (only if it runs), release the mouse capture
+    Apply,           // ApplySettings(0)
+    ResetAndApply,   // ResetWorkingCopy, RefreshPanels, ApplySettings(1)
+    FollowProfile,   // FollowProfile(profile), profile buttons follow, RefreshPanels; nothing posted
+    FollowEffect,    // FollowEffect(effectType), the lighting panel refreshes
+    ShowApplyFailed, // close the waiting dialog as for ApplyFinished, then tell the user
+};
+
+struct ConfigReaction {
+    ConfigAction action = ConfigAction::Ignore;
+    bool closeWaitingDialog = false; // post WM_CLOSE: only to a waiting dialog that runs
+    int profile = 0;                 // FollowProfile
+    int effectType = 0;              // FollowEffect
+};
+
+// What a received message 1224 asks for. Any program can post it, so: a profile
+// outside 0..3 is ignored, and an apply request acts only while the waiting
+// dialog runs, only for that dialog's own mode, and only once per run.
+ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const WaitingDialogState& waiting);
+
+// The keyboard's effect code as a lighting effect: 1 -> 2, 2 -> 5, 3 -> 3,
+// 4 -> 4, anything else -> 1.
+int EffectTypeFromKeyboard(uintptr_t code);
+
+// The block side of the reactions.
+void FollowProfile(SettingsBlock& working, int profile);
+void FollowEffect(SettingsBlock& working, int effectType);
+// Factory settings (CurrentProfile 0, the four default profiles), every change flag set.
+void ResetWorkingCopy(SettingsBlock& working);
