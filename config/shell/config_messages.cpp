@@ -13,8 +13,9 @@ ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const Wai
         }
         break;
     case kNoticeApplyFailed:
-        r.action = ConfigAction::ShowApplyFailed;
-        r.closeWaitingDialog = waiting.running;
+        if (wParam == 0) {
+            r.action = ConfigAction::ShowApplyFailed;
+        }
         break;
     case kNoticeApplyRequest:
         if (waiting.running && !waiting.requestTaken && wParam == static_cast<uintptr_t>(waiting.mode)) {

@@ -13,9 +13,10 @@ constexpr intptr_t kNoticeApplyFinished = 1; // wParam 0
 constexpr intptr_t kNoticeApplyRequest = 2;  // wParam = the waiting dialog's mode
 constexpr intptr_t kNoticeProfile = 20;      // wParam = the keyboard's active profile
 constexpr intptr_t kNoticeEffect = 30;       // wParam = the keyboard's effect code
-// The service's notice that an apply did not reach the keyboard. The value must be
-// the one the service posts; it is this program's only copy of it.
-constexpr intptr_t kNoticeApplyFailed = 3;
+// wParam 0: the apply did not reach the keyboard. The service posts it right before
+// its (0, 1), which closes the waiting dialog as after any apply. The value is the
+// service's kConfigApplyFailed; this is this program's only copy of it.
+constexpr intptr_t kNoticeApplyFailed = 40;
 
 // Modes of the waiting dialog.
 constexpr int kWaitApply = 0;
@@ -34,7 +35,7 @@ enum class ConfigAction {
     ResetAndApply,   // ResetWorkingCopy, RefreshPanels, ApplySettings(1)
     FollowProfile,   // FollowProfile(profile), profile buttons follow, RefreshPanels; nothing posted
     FollowEffect,    // FollowEffect(effectType), the lighting panel refreshes
-    ShowApplyFailed, // close the waiting dialog as for ApplyFinished, then tell the user
+    ShowApplyFailed, // tell the user the keyboard does not hold the settings (the files do)
 };
 
 struct ConfigReaction {
