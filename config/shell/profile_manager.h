@@ -22,6 +22,11 @@ ProfileManagerFields StartProfileManager(const ProfileRecord& profile, int mode)
 // OK: both boxes into the record, each cut to its field and terminated.
 void StoreProfileManagerFields(ProfileRecord& profile, const std::wstring& name, const std::wstring& path);
 
+// The program browser's filter (DialogFilter makes the platform's form of it) and
+// default extension; a multiple selection counts by its first file (FirstSelectedFile).
+constexpr wchar_t kProgramFileFilter[] = L"exe file(*.exe)|*.EXE|";
+constexpr wchar_t kProgramFileExtension[] = L"exe";
+
 enum class BrowseOutcome {
     Accepted,
     NoFile,

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+// The import and export dialogs' filter (DialogFilter makes the platform's form of
+// it) and default extension.
+constexpr wchar_t kProfileFileFilter[] = L"Gaming Keyboard Profile(*.gkp)|*.GKP|";
+constexpr wchar_t kProfileFileExtension[] = L"gkp";
+
 // A profile file is about 110 KB; anything beyond this is not one and is not read.
 constexpr uint64_t kMaxProfileFileBytes = 4u << 20;
 
