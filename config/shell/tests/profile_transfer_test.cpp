@@ -301,7 +301,7 @@ TEST_F(ProfileTransfer, HostileFilesChangeNothing) {
         {L"bom.gkp", "\xFF\xFE", ImportStatus::NotAProfile},
         {L"config.gkp", "[Setting]\r\nCurrentProfile=1\r\nKeyboardPlugIn=1\r\n", ImportStatus::NotAProfile},
         {L"other.gkp", "[Other]\r\nProFileName=x\r\niRGBRed=1\r\n", ImportStatus::NotAProfile},
-        {L"nul.gkp", std::string("[Setting]\0ProFileName=x\r\n", 25), ImportStatus::NotAProfile},
+        {L"embedded-zero.gkp", std::string("[Setting]\0ProFileName=x\r\n", 25), ImportStatus::NotAProfile},
         {L"huge.gkp", "[Setting]\r\nProFileName=" + std::string(kMaxProfileFileBytes, 'A'),
          ImportStatus::TooLarge},
     };
