@@ -30,6 +30,8 @@ constexpr long kConfigApplyDone = 1;       // wParam 0: the apply has ended
 constexpr long kConfigWaitingStarted = 2;  // wParam: the waiting dialog's mode
 constexpr long kConfigProfileChanged = 20; // wParam: the keyboard's active profile
 constexpr long kConfigEffectChanged = 30;  // wParam: the keyboard's effect code
+// wParam 0, posted right before (0, 1): the settings did not reach the keyboard.
+constexpr long kConfigApplyFailed = 40;
 
 // ---------------------------------------------------------------- inside Palvex
 

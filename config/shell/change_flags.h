@@ -1,14 +1,19 @@
-// The change flags in the tail of the settings block: what an apply tells the
-// service has changed since the settings were last loaded or applied.
+// The change flags of the settings block's tail: what differs between the working
+// copy and the saved copy, filled before the block leaves the program.
 #pragma once
 
 #include "settings/settings_block.h"
 
-// Compares the working copy with the saved copy profile by profile and writes
-// every flag it owns into the working copy's tail (the reserved flags as 0;
-// ImportChanged and KeyboardPlugIn untouched).
+// Compares every profile of the working copy with the saved copy and writes every
+// flag into the working copy's tail: 1 where a difference is found, else 0. The
+// reserved flags and the fifth array elements are written with 0; ImportChanged
+// and KeyboardPlugIn are left alone.
 void ComputeChangeFlags(SettingsBlock& working, const SettingsBlock& saved);
-// After a factory reset: everything but ImportChanged and HddKeyboardChanged is marked.
+
+// Every flag set (reset to factory settings); ImportChanged and HddKeyboardChanged
+// are left as they are.
 void SetAllChangeFlags(SettingsBlock& block);
-// After an apply: everything but HddKeyboardChanged and KeyboardPlugIn is cleared.
+
+// Every flag cleared (after a save); HddKeyboardChanged and KeyboardPlugIn are
+// left as they are.
 void ClearChangeFlags(SettingsBlock& block);

@@ -1,9 +1,48 @@
 #include "config/shell/config_messages.h"
 
-#include "base/window_messages.h"
-#include "settings/settings_block.h"
+#include "config/shell/change_flags.h"
+#include "settings/factory_defaults.h"
 
-int EffectFromKeyboardCode(uintptr_t code) {
+ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const WaitingDialogState& waiting) {
+    ConfigReaction r;
+    switch (lParam) {
+    case kNoticeApplyFinished:
+        if (wParam == 0) {
+            r.action = ConfigAction::ApplyFinished;
+            r.closeWaitingDialog = waiting.running;
+        }
+        break;
+    case kNoticeApplyFailed:
+        if (wParam == 0) {
+            r.action = ConfigAction::ShowApplyFailed;
+        }
+        break;
+    case kNoticeApplyRequest:
+        if (waiting.running && !waiting.requestTaken && wParam == static_cast<uintptr_t>(waiting.mode)) {
+            if (wParam == kWaitApply) {
+                r.action = ConfigAction::Apply;
+            } else if (wParam == kWaitResetAndApply) {
+                r.action = ConfigAction::ResetAndApply;
+            }
+        }
+        break;
+    case kNoticeProfile:
+        if (wParam < static_cast<uintptr_t>(kProfileCount)) {
+            r.action = ConfigAction::FollowProfile;
+            r.profile = static_cast<int>(wParam);
+        }
+        break;
+    case kNoticeEffect:
+        r.action = ConfigAction::FollowEffect;
+        r.effectType = EffectTypeFromKeyboard(wParam);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+int EffectTypeFromKeyboard(uintptr_t code) {
     switch (code) {
     case 1:
         return 2;
@@ -18,29 +57,17 @@ int EffectFromKeyboardCode(uintptr_t code) {
     }
 }
 
-ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const WaitingDialogState& waiting) {
-    ConfigReaction r;
-    switch (lParam) {
-    case kConfigApplyDone:
-        if (wParam == 0)
-            r.kind = ConfigReaction::kCloseWaiting;
-        break;
-    case kConfigWaitingStarted:
-        if (waiting.running && wParam == static_cast<uintptr_t>(waiting.mode))
-            r.kind = wParam == 0 ? ConfigReaction::kApply : ConfigReaction::kResetAndApply;
-        break;
-    case kConfigProfileChanged:
-        if (wParam < static_cast<uintptr_t>(kProfileCount)) {
-            r.kind = ConfigReaction::kProfileChanged;
-            r.value = static_cast<int>(wParam);
-        }
-        break;
-    case kConfigEffectChanged:
-        r.kind = ConfigReaction::kEffectChanged;
-        r.value = EffectFromKeyboardCode(wParam);
-        break;
-    default:
-        break;
+void FollowProfile(SettingsBlock& working, int profile) {
+    if (profile >= 0 && profile < kProfileCount) {
+        working.CurrentProfile = profile;
     }
-    return r;
+}
+
+void FollowEffect(SettingsBlock& working, int effectType) {
+    working.profiles[ActiveProfileIndex(working.CurrentProfile)].LtEffectType = effectType;
+}
+
+void ResetWorkingCopy(SettingsBlock& working) {
+    ResetAllProfiles(working);
+    SetAllChangeFlags(working);
 }

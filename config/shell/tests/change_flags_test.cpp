@@ -1,118 +1,166 @@
 #include "config/shell/change_flags.h"
-
-#include "settings/factory_defaults.h"
 #include "settings/testing/sample_block.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
 namespace {
 
-struct Pair {
-    std::unique_ptr<SettingsBlock> working = MakeZeroBlock(), saved = MakeZeroBlock();
-    Pair() {
-        ResetAllProfiles(*saved);
-        saved->CurrentProfile = 1;
-        *working = *saved;
-    }
-};
-
-// One edit of profile 2 and the one flag it must raise.
-struct EditCase {
-    const char* name;
-    std::function<void(ProfileRecord&)> edit;
-    std::function<int32_t(const ChangeFlags&)> flag;
-};
-
-TEST(ChangeFlags, EachComparedFieldRaisesItsOwnFlagOnly) {
-    const EditCase cases[] = {
-        {"macro slot", [](ProfileRecord& p) { p.MacroKeyInfo[7].RepeatCount = 9; },
-         [](const ChangeFlags& t) { return t.MacroChanged[2][7]; }},
-        {"effect", [](ProfileRecord& p) { p.LtEffectType = 4; },
-         [](const ChangeFlags& t) { return t.LightChanged[2]; }},
-        {"colour", [](ProfileRecord& p) { p.LtColor = 0x123456; },
-         [](const ChangeFlags& t) { return t.LightChanged[2]; }},
-        {"timeout", [](ProfileRecord& p) { p.LtTimeout = 77; },
-         [](const ChangeFlags& t) { return t.LightChanged[2]; }},
-        {"key", [](ProfileRecord& p) { p.standardkey[5] = 0x39; },
-         [](const ChangeFlags& t) { return t.KeyMatrixChanged[2]; }},
-        {"modifier", [](ProfileRecord& p) { p.ModifyKey[5] = 3; },
-         [](const ChangeFlags& t) { return t.ModifyKeyChanged[2]; }},
-        {"polling", [](ProfileRecord& p) { p.PollingRate = 8; },
-         [](const ChangeFlags& t) { return t.AdvancedChanged[2]; }},
-        {"response", [](ProfileRecord& p) { p.iResponTime = 3; },
-         [](const ChangeFlags& t) { return t.AdvancedChanged[2]; }},
-        {"hdd", [](ProfileRecord& p) { p.HDDKeyboard += 1; },
-         [](const ChangeFlags& t) { return t.HddKeyboardChanged; }},
-    };
-    for (const EditCase& c : cases) {
-        Pair pair;
-        c.edit(pair.working->profiles[2]);
-        ComputeChangeFlags(*pair.working, *pair.saved);
-        const ChangeFlags& t = pair.working->tail;
-        EXPECT_EQ(c.flag(t), 1) << c.name;
-        int raised = t.ProfileChanged + t.HddKeyboardChanged;
-        for (int p = 0; p < kFlagProfiles; ++p) {
-            raised +=
-                t.LightChanged[p] + t.KeyMatrixChanged[p] + t.ModifyKeyChanged[p] + t.AdvancedChanged[p];
-            for (int32_t m : t.MacroChanged[p])
-                raised += m;
+// Every int of the tail before KeyboardPlugIn, by name, for readable failures.
+void ExpectTail(const ChangeFlags& actual, const ChangeFlags& expected, const std::string& what) {
+    for (int p = 0; p < kFlagProfiles; ++p) {
+        for (int i = 0; i < kMacroSlotCount; ++i) {
+            EXPECT_EQ(actual.MacroChanged[p][i], expected.MacroChanged[p][i])
+                << what << " macro " << p << "/" << i;
         }
-        EXPECT_EQ(raised, 1) << c.name;
+        EXPECT_EQ(actual.LightChanged[p], expected.LightChanged[p]) << what << " light " << p;
+        EXPECT_EQ(actual.KeyMatrixChanged[p], expected.KeyMatrixChanged[p]) << what << " keys " << p;
+        EXPECT_EQ(actual.ModifyKeyChanged[p], expected.ModifyKeyChanged[p]) << what << " modify " << p;
+        EXPECT_EQ(actual.ImportChanged[p], expected.ImportChanged[p]) << what << " import " << p;
+        EXPECT_EQ(actual.ReservedFlags[p], expected.ReservedFlags[p]) << what << " reserved " << p;
+        EXPECT_EQ(actual.AdvancedChanged[p], expected.AdvancedChanged[p]) << what << " advanced " << p;
+    }
+    EXPECT_EQ(actual.ProfileChanged, expected.ProfileChanged) << what;
+    EXPECT_EQ(actual.HddKeyboardChanged, expected.HddKeyboardChanged) << what;
+    EXPECT_EQ(actual.KeyboardPlugIn, expected.KeyboardPlugIn) << what;
+}
+
+// A tail with every int holding the given value.
+ChangeFlags TailOf(int32_t value) {
+    ChangeFlags t;
+    int32_t* ints = reinterpret_cast<int32_t*>(&t);
+    for (size_t i = 0; i < sizeof t / sizeof(int32_t); ++i) {
+        ints[i] = value;
+    }
+    return t;
+}
+
+struct EditCase {
+    const char* what;
+    std::function<void(SettingsBlock&)> edit;
+    std::function<void(ChangeFlags&)> expect;
+};
+
+TEST(ComputeChangeFlags, EachComparedFieldSetsItsOwnFlag) {
+    const EditCase cases[] = {
+        {"nothing", [](SettingsBlock&) {}, [](ChangeFlags&) {}},
+        {"macro slot 7 of profile 2",
+         [](SettingsBlock& b) { b.profiles[2].MacroKeyInfo[7].Events[49].DelayMs ^= 1; },
+         [](ChangeFlags& t) { t.MacroChanged[2][7] = 1; }},
+        {"macro slot 31 launch path",
+         [](SettingsBlock& b) { b.profiles[0].MacroKeyInfo[31].LaunchPath[259] ^= 1; },
+         [](ChangeFlags& t) { t.MacroChanged[0][31] = 1; }},
+        {"LtSwitch", [](SettingsBlock& b) { b.profiles[1].LtSwitch ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[1] = 1; }},
+        {"LtEffectType", [](SettingsBlock& b) { b.profiles[1].LtEffectType ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[1] = 1; }},
+        {"LtFlag", [](SettingsBlock& b) { b.profiles[2].LtFlag ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[2] = 1; }},
+        {"LtColor", [](SettingsBlock& b) { b.profiles[3].LtColor ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[3] = 1; }},
+        {"LtControl", [](SettingsBlock& b) { b.profiles[0].LtControl ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[0] = 1; }},
+        {"LtSaving", [](SettingsBlock& b) { b.profiles[0].LtSaving ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[0] = 1; }},
+        {"LtTimeout", [](SettingsBlock& b) { b.profiles[0].LtTimeout ^= 1; },
+         [](ChangeFlags& t) { t.LightChanged[0] = 1; }},
+        {"standardkey", [](SettingsBlock& b) { b.profiles[3].standardkey[113] ^= 1; },
+         [](ChangeFlags& t) { t.KeyMatrixChanged[3] = 1; }},
+        {"ModifyKey5", [](SettingsBlock& b) { b.profiles[1].ModifyKey[5] ^= 1; },
+         [](ChangeFlags& t) { t.ModifyKeyChanged[1] = 1; }},
+        {"PollingRate", [](SettingsBlock& b) { b.profiles[2].PollingRate ^= 3; },
+         [](ChangeFlags& t) { t.AdvancedChanged[2] = 1; }},
+        {"iResponTime", [](SettingsBlock& b) { b.profiles[2].iResponTime ^= 3; },
+         [](ChangeFlags& t) { t.AdvancedChanged[2] = 1; }},
+        {"HDDKeyboard of profile 3", [](SettingsBlock& b) { b.profiles[3].HDDKeyboard ^= 1; },
+         [](ChangeFlags& t) { t.HddKeyboardChanged = 1; }},
+        {"CurrentProfile", [](SettingsBlock& b) { b.CurrentProfile = 3; },
+         [](ChangeFlags& t) { t.ProfileChanged = 1; }},
+        {"fields that are not compared",
+         [](SettingsBlock& b) {
+             ProfileRecord& r = b.profiles[1];
+             r.ProFileName[0] ^= 1;
+             r.GameFile[0] ^= 1;
+             r.MediaOption ^= 1;
+             r.iLtPulsation ^= 1;
+             r.iRGBRed ^= 1;
+             r.iRGBGreen ^= 1;
+             r.iRGBBlue ^= 1;
+             r.iCrlSliderPos ^= 1;
+             r.Reserved1520 ^= 1;
+             r.Reserved1548 ^= 1;
+             r.Padding1710[0] ^= 1;
+             r.GKey[0] ^= 1;
+             r.Reserved26680 ^= 1;
+             r.apmLightInfo[0] ^= 1;
+         },
+         [](ChangeFlags&) {}},
+    };
+    auto saved = MakeSampleBlock(3);
+    saved->CurrentProfile = 1;
+    for (const EditCase& c : cases) {
+        auto working = MakeSampleBlock(3);
+        working->CurrentProfile = 1;
+        working->tail = TailOf(7); // stale flags of an earlier apply
+        c.edit(*working);
+        ComputeChangeFlags(*working, *saved);
+        ChangeFlags expected = TailOf(0);
+        std::memcpy(expected.ImportChanged, working->tail.ImportChanged, sizeof expected.ImportChanged);
+        expected.KeyboardPlugIn = 7;
+        c.expect(expected);
+        ExpectTail(working->tail, expected, c.what);
+        EXPECT_EQ(working->tail.ImportChanged[0], 7) << "import flags are not written here";
     }
 }
 
-TEST(ChangeFlags, NameProgramPulsationAndSliderAreNotCompared) {
-    Pair pair;
-    ProfileRecord& p = pair.working->profiles[0];
-    p.ProFileName[0] = u'X';
-    p.GameFile[0] = u'C';
-    p.iLtPulsation = 9;
-    ComputeChangeFlags(*pair.working, *pair.saved);
-    EXPECT_EQ(pair.working->tail.LightChanged[0], 0);
-    EXPECT_EQ(pair.working->tail.ProfileChanged, 0);
+TEST(ComputeChangeFlags, EveryProfileIsCompared) {
+    auto saved = MakeSampleBlock(5);
+    auto working = MakeSampleBlock(5);
+    for (int p = 0; p < kProfileCount; ++p) {
+        working->profiles[p].MacroKeyInfo[p].KeyCode ^= 1;
+        working->profiles[p].LtTimeout ^= 1;
+    }
+    ComputeChangeFlags(*working, *saved);
+    for (int p = 0; p < kProfileCount; ++p) {
+        EXPECT_EQ(working->tail.MacroChanged[p][p], 1);
+        EXPECT_EQ(working->tail.LightChanged[p], 1);
+    }
+    EXPECT_EQ(working->tail.MacroChanged[4][4], 0);
+    EXPECT_EQ(working->tail.LightChanged[4], 0);
 }
 
-TEST(ChangeFlags, ProfileChangeAndStaleFlagsAreRewritten) {
-    Pair pair;
-    pair.working->CurrentProfile = 3;
-    pair.working->tail.KeyMatrixChanged[0] = 1; // stale, from an edit since undone
-    pair.working->tail.ReservedFlags[1] = 1;
-    pair.working->tail.ImportChanged[2] = 1;
-    pair.working->tail.KeyboardPlugIn = 1;
-    ComputeChangeFlags(*pair.working, *pair.saved);
-    const ChangeFlags& t = pair.working->tail;
-    EXPECT_EQ(t.ProfileChanged, 1);
-    EXPECT_EQ(t.KeyMatrixChanged[0], 0);
-    EXPECT_EQ(t.ReservedFlags[1], 0);
-    EXPECT_EQ(t.ImportChanged[2], 1); // not this operation's
-    EXPECT_EQ(t.KeyboardPlugIn, 1);
-}
-
-TEST(ChangeFlags, SetAllAndClearLeaveTheirExceptions) {
+TEST(ChangeFlagOperations, SetAllLeavesImportAndHddKeyboardAndPlugIn) {
     auto block = MakeZeroBlock();
-    block->tail.HddKeyboardChanged = 0;
-    block->tail.ImportChanged[1] = 0;
-    block->tail.KeyboardPlugIn = 1;
+    block->tail = TailOf(7);
     SetAllChangeFlags(*block);
-    const ChangeFlags& t = block->tail;
-    EXPECT_EQ(t.MacroChanged[4][31], 1);
-    EXPECT_EQ(t.LightChanged[0] + t.ProfileChanged + t.KeyMatrixChanged[3] + t.ModifyKeyChanged[2] +
-                  t.ReservedFlags[4] + t.AdvancedChanged[1],
-              6);
-    EXPECT_EQ(t.ImportChanged[1], 0);
-    EXPECT_EQ(t.HddKeyboardChanged, 0);
+    ChangeFlags expected = TailOf(1);
+    for (int32_t& f : expected.ImportChanged) {
+        f = 7;
+    }
+    expected.HddKeyboardChanged = 7;
+    expected.KeyboardPlugIn = 7;
+    ExpectTail(block->tail, expected, "set all");
+}
 
-    block->tail.ImportChanged[1] = 1;
-    block->tail.HddKeyboardChanged = 1;
+TEST(ChangeFlagOperations, ClearLeavesHddKeyboardAndPlugIn) {
+    auto block = MakeZeroBlock();
+    block->tail = TailOf(7);
     ClearChangeFlags(*block);
-    EXPECT_EQ(t.MacroChanged[4][31] + t.LightChanged[0] + t.ProfileChanged + t.ImportChanged[1] +
-                  t.ReservedFlags[4] + t.AdvancedChanged[1],
-              0);
-    EXPECT_EQ(t.HddKeyboardChanged, 1);
-    EXPECT_EQ(t.KeyboardPlugIn, 1);
+    ChangeFlags expected = TailOf(0);
+    expected.HddKeyboardChanged = 7;
+    expected.KeyboardPlugIn = 7;
+    ExpectTail(block->tail, expected, "clear");
+}
+
+TEST(ChangeFlagOperations, NeitherTouchesTheProfiles) {
+    auto block = MakeSampleBlock(9);
+    auto before = MakeSampleBlock(9);
+    SetAllChangeFlags(*block);
+    ClearChangeFlags(*block);
+    EXPECT_EQ(std::memcmp(block.get(), before.get(), offsetof(SettingsBlock, tail)), 0);
 }
 
 } // namespace

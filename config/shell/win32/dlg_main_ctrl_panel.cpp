@@ -23,26 +23,26 @@ void CDlgMainCtrlPanel::BuildControls(const SkinPictures& pictures) {
 }
 
 void CDlgMainCtrlPanel::Refresh() {
-    const ProfileRecord& profile = EditedProfileRecord();
+    const auto marks = RemapIndicators(EditedProfileRecord());
     for (int i = 0; i < kKeyPositionCount; ++i)
-        keys_[i].SetChecked(KeyIsRemapped(profile, i) ? 1 : 0);
+        keys_[i].SetChecked(marks[i] ? 1 : 0);
     for (CBitmapBtn& key : keys_)
         key.Redraw();
 }
 
 void CDlgMainCtrlPanel::OnKeyClick(int position) {
-    const KeyClickOutcome start = BeginKeyClick(WorkingCopy());
-    if (start.refused)
+    const KeyClick click = DecideKeyClick(WorkingCopy(), position);
+    if (!click.open)
         return; // the limit of remapped keys: silent
-    const int profile = EditedProfile();
     CDlgKeyAssi dialog;
-    const INT_PTR result = dialog.Run(hwnd_, position, WorkingCopy().profiles[profile].standardkey[position]);
-    if (result != CDlgKeyAssi::kOk || dialog.CapturedUsage() == 0)
+    const INT_PTR result = dialog.Run(hwnd_, position, click.currentUsage);
+    // The profile is the one the dialog was opened for, even if the keyboard switched
+    // the edited profile meanwhile.
+    if (!StoreKeyAssignment(WorkingCopy(), click.profile, position, static_cast<int>(result),
+                            dialog.CapturedUsage()))
         return;
-    // The profile is the one the dialog was opened for, even if a notification
-    // switched the edited profile meanwhile.
-    StoreKeyAssignment(WorkingCopy(), profile, position, dialog.CapturedUsage());
-    keys_[position].SetChecked(
-        KeyIsRemapped(WorkingCopy().profiles[profile], position) && profile == EditedProfile() ? 1 : 0);
-    keys_[position].Redraw();
+    if (click.profile == EditedProfile()) {
+        keys_[position].SetChecked(KeyRemapped(EditedProfileRecord(), position) ? 1 : 0);
+        keys_[position].Redraw();
+    }
 }

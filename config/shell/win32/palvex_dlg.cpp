@@ -4,13 +4,11 @@
 #include "config/keys/win32/dlg_macro_ctrl_panel.h"
 #include "config/panels/win32/dlg_adv_ctrl_panel.h"
 #include "config/panels/win32/dlg_light_ctrl_panel.h"
-#include "config/shell/change_flags.h"
 #include "config/shell/palvex_state.h"
+#include "config/shell/start_and_apply.h"
 #include "config/shell/win32/dlg_main_ctrl_panel.h"
 #include "config/shell/win32/dlg_warning.h"
 #include "settings/diag.h"
-#include "settings/factory_defaults.h"
-#include "settings/file_system.h"
 #include "settings/settings_files.h"
 
 #include <shellapi.h>
@@ -18,13 +16,6 @@
 namespace {
 
 constexpr UINT_PTR kWaitTimer = 1;
-// Without a service nothing will answer: the waiting dialog shows for this long.
-constexpr UINT kNoServiceWaitMs = 30000;
-// A service that never answers (hung, or busy with another copy of this program)
-// must not keep the waiting dialog up for ever.
-constexpr UINT kServiceAnswerLimitMs = 60000;
-// A service started by this program needs a moment before it listens.
-constexpr DWORD kServiceStartWaitMs = 5000;
 constexpr RECT kPanelPlace{0, 100, 785, 367};
 
 constexpr ButtonColours kProfileOneColours{0x3B8CE8, 0xFFFFFF, 0x9FF0E8, 0x9FF0E8};
@@ -34,6 +25,7 @@ constexpr ButtonColours kActionColours{0x3B8CE8, 0xFFFFFF, 0x3B8CE8, 0x9FF0E8};
 
 // Texts of the main window beyond the ones its buttons and label use.
 constexpr int kTextSaveFailed = 118;
+constexpr int kTextApplyFailed = 119;
 
 SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
     SkinnedWindowSetup setup;
@@ -41,7 +33,7 @@ SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
     setup.disabledKey = L"Disable";
     setup.texts = texts;
     setup.firstText = 101;
-    setup.textCount = 18;
+    setup.textCount = 19;
     setup.filterKeys = true;
     setup.filterF1 = true;
     return setup;
@@ -143,8 +135,7 @@ bool CPalvexDlg::OnInitDialog() {
     StartDeviceService();
     ResolveSettingsFolder();
     SetWindowTextW(hwnd_, kConfigWindowTitle);
-    LoadStartSettings();
-    if (WorkingCopy().tail.KeyboardPlugIn == 0) {
+    if (LoadStartSettings()) {
         // No keyboard: the program closes as soon as its start is over.
         PostMessageW(hwnd_, WM_CLOSE, 0, 0);
     }
@@ -175,18 +166,16 @@ void CPalvexDlg::ResolveSettingsFolder() {
     DiagWrite(L"\n");
 }
 
-void CPalvexDlg::LoadStartSettings() {
+bool CPalvexDlg::LoadStartSettings() {
     SettingsBlock& saved = SavedCopy();
-    saved = SettingsBlock{};
-    saved.CurrentProfile = -1;
-    bool fromView = false;
+    MakeEmptySavedCopy(saved);
+    StartSource source = StartSource::SettingsFiles;
     switch (sharedView_.OpenExisting()) {
     case SharedSettingsView::Open::kView:
         // A view too small, or a mutex not had, is not read: the files are loaded instead,
         // never an empty block that a later save would write over them.
-        fromView = sharedView_.Read(saved);
-        if (fromView)
-            ClearChangeFlags(saved);
+        if (sharedView_.Read(saved))
+            source = StartSource::SharedView;
         break;
     case SharedSettingsView::Open::kNoView:
         MessageBoxW(hwnd_, L"Could not map view of file.", nullptr, MB_OK);
@@ -194,11 +183,9 @@ void CPalvexDlg::LoadStartSettings() {
     case SharedSettingsView::Open::kNone:
         break;
     }
-    if (!fromView)
+    if (source == StartSource::SettingsFiles)
         LoadSettings(saved);
-    if (saved.CurrentProfile < 0 || saved.CurrentProfile >= kProfileCount)
-        saved.CurrentProfile = 0;
-    WorkingCopy() = saved;
+    return FinishStart(saved, WorkingCopy(), source);
 }
 
 CSkinnedPanel* CPalvexDlg::EnsurePanel(int index) {
@@ -277,63 +264,46 @@ void CPalvexDlg::EnableApplyButtons(bool enable) {
     }
 }
 
-bool CPalvexDlg::SaveWorkingCopy() {
-    // The service may never have run on this computer: nothing made the folders yet.
-    FileSystem& fs = ActiveFileSystem();
-    if (!settingsFolder_.empty()) {
-        fs.CreateFolder(settingsFolder_);
-        fs.CreateFolder(settingsFolder_ + L"config\\");
-    }
-    return SaveSettings(WorkingCopy()) == 1;
-}
-
-void CPalvexDlg::ReportSaveFailure() {
-    CloseWaiting();
-    std::wstring text = MainText(kTextSaveFailed);
+void CPalvexDlg::TellUser(int textId, const wchar_t* fallback) {
+    std::wstring text = MainText(textId);
     if (text.empty())
-        text = L"The settings could not be saved.";
+        text = fallback;
     MessageBoxW(hwnd_, text.c_str(), kConfigWindowTitle, MB_OK | MB_ICONWARNING);
 }
 
 void CPalvexDlg::ApplySettings(int mode) {
     lastApplySaved_ = false;
-    if (!ServiceWindow()) {
-        if (!SaveWorkingCopy()) {
-            ReportSaveFailure();
-            return;
-        }
-        ClearChangeFlags(WorkingCopy());
-        SavedCopy() = WorkingCopy();
-        lastApplySaved_ = true;
-        SetTimer(hwnd_, kWaitTimer, kNoServiceWaitMs, nullptr);
-        return;
+    const bool serviceAtStart = ServiceWindow() != nullptr;
+    if (serviceAtStart) {
+        SetCapture(hwnd_);
+        EnableApplyButtons(false);
+        PrepareApply(WorkingCopy(), SavedCopy(), mode);
+        sharedView_.Write(WorkingCopy());
     }
-    SetCapture(hwnd_);
-    EnableApplyButtons(false);
-    if (mode != 1)
-        ComputeChangeFlags(WorkingCopy(), SavedCopy());
-    sharedView_.Write(WorkingCopy());
-    if (!SaveWorkingCopy()) {
-        // The files do not hold the edits: the service is not asked to apply them,
-        // and the working copy stays unsaved.
+    if (!SaveWorkingCopy(WorkingCopy(), SavedCopy())) {
+        // The files do not hold the edits: the service is not asked to apply them, and
+        // the working copy stays unsaved with its flags.
         EnableApplyButtons(true);
-        ReportSaveFailure();
+        CloseWaiting();
+        TellUser(kTextSaveFailed, L"The settings could not be saved.");
         return;
     }
-    ClearChangeFlags(WorkingCopy());
-    SavedCopy() = WorkingCopy();
     lastApplySaved_ = true;
-    if (HWND service = ServiceWindow()) {
+    HWND service = serviceAtStart ? ServiceWindow() : nullptr;
+    if (service) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         PostMessageW(service, kConfigMessage, mode == 1 ? kConfigRequestResetApply : kConfigRequestApply, 0);
         SetCursor(old);
         SetTimer(hwnd_, kWaitTimer, kServiceAnswerLimitMs, nullptr);
     } else {
-        // The service went away between the two looks: nobody will answer.
-        SetTimer(hwnd_, kWaitTimer, kNoServiceWaitMs, nullptr);
+        // Nobody will answer (no service, or it went away between the two looks): the
+        // waiting dialog shows for a while and then closes by itself.
+        SetTimer(hwnd_, kWaitTimer, kNoServiceWaitingMs, nullptr);
     }
-    EnableApplyButtons(true);
-    RefreshPanels();
+    if (serviceAtStart) {
+        EnableApplyButtons(true);
+        RefreshPanels();
+    }
 }
 
 void CPalvexDlg::CloseWaiting() {
@@ -345,19 +315,23 @@ void CPalvexDlg::CloseWaiting() {
 }
 
 void CPalvexDlg::ResetWorkingToFactory() {
-    SettingsBlock& working = WorkingCopy();
-    working.CurrentProfile = 0;
-    ResetAllProfiles(working);
-    SetAllChangeFlags(working);
+    ResetWorkingCopy(WorkingCopy());
     ShowProfileChecked(0);
     RefreshPanels();
 }
 
-void CPalvexDlg::OnApply() {
-    waitingState_ = WaitingDialogState{true, CDlgWaitting::kApply};
-    waiting_.Run(CDlgWaitting::kApply, hwnd_);
+void CPalvexDlg::RunWaiting(int mode) {
+    waitingState_ = WaitingDialogState{true, mode, false};
+    applyFailed_ = false;
+    waiting_.Run(mode == kWaitResetAndApply ? CDlgWaitting::kResetAndApply : CDlgWaitting::kApply, hwnd_);
     waitingState_ = WaitingDialogState{};
+    if (applyFailed_) {
+        applyFailed_ = false;
+        TellUser(kTextApplyFailed, L"The keyboard did not receive the settings.");
+    }
 }
+
+void CPalvexDlg::OnApply() { RunWaiting(kWaitApply); }
 
 void CPalvexDlg::OnOk() {
     OnApply();
@@ -371,35 +345,43 @@ void CPalvexDlg::OnReset() {
     if (!warning.Ask(CDlgWarning::kFactoryReset, hwnd_))
         return;
     ResetWorkingToFactory();
-    waitingState_ = WaitingDialogState{true, CDlgWaitting::kResetAndApply};
-    waiting_.Run(CDlgWaitting::kResetAndApply, hwnd_);
-    waitingState_ = WaitingDialogState{};
+    RunWaiting(kWaitResetAndApply);
 }
 
 void CPalvexDlg::OnConfigMessage(WPARAM wp, LPARAM lp) {
     const ConfigReaction reaction = ReactToConfigMessage(wp, lp, waitingState_);
-    switch (reaction.kind) {
-    case ConfigReaction::kCloseWaiting:
+    switch (reaction.action) {
+    case ConfigAction::ApplyFinished:
         CloseWaiting();
         break;
-    case ConfigReaction::kApply:
+    case ConfigAction::Apply:
+        waitingState_.requestTaken = true;
         ApplySettings(0);
         break;
-    case ConfigReaction::kResetAndApply:
+    case ConfigAction::ResetAndApply:
+        waitingState_.requestTaken = true;
         ResetWorkingToFactory();
         ApplySettings(1);
         break;
-    case ConfigReaction::kProfileChanged:
-        WorkingCopy().CurrentProfile = reaction.value;
-        ShowProfileChecked(reaction.value);
+    case ConfigAction::FollowProfile:
+        FollowProfile(WorkingCopy(), reaction.profile);
+        ShowProfileChecked(reaction.profile);
         RefreshPanels();
         break;
-    case ConfigReaction::kEffectChanged:
-        EditedProfileRecord().LtEffectType = reaction.value;
+    case ConfigAction::FollowEffect:
+        FollowEffect(WorkingCopy(), reaction.effectType);
         if (panels_[kLightingPanel])
             panels_[kLightingPanel]->Refresh();
         break;
-    case ConfigReaction::kIgnore:
+    case ConfigAction::ShowApplyFailed:
+        // Posted right before the service's (0, 1): during an apply the notice waits
+        // until the waiting dialog has gone.
+        if (waitingState_.running)
+            applyFailed_ = true;
+        else
+            TellUser(kTextApplyFailed, L"The keyboard did not receive the settings.");
+        break;
+    case ConfigAction::Ignore:
         break;
     }
 }

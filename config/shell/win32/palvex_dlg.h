@@ -40,7 +40,8 @@ protected:
     void OnFinalMessage() override;
 
 private:
-    void LoadStartSettings();
+    // True when the program must close at once (no keyboard).
+    bool LoadStartSettings();
     void OnConfigMessage(WPARAM wp, LPARAM lp);
     void OnProfileButton(int index);
     void ShowProfileChecked(int index);
@@ -50,8 +51,8 @@ private:
     void CloseWaiting();
     void ResetWorkingToFactory();
     void EnableApplyButtons(bool enable);
-    bool SaveWorkingCopy();
-    void ReportSaveFailure();
+    void RunWaiting(int mode);
+    void TellUser(int textId, const wchar_t* fallback);
     CSkinnedPanel* EnsurePanel(int index);
     std::wstring MainText(int id) const;
 
@@ -64,6 +65,7 @@ private:
     CDlgWaitting waiting_;
     WaitingDialogState waitingState_;
     bool lastApplySaved_ = true;
+    bool applyFailed_ = false; // the service said the keyboard did not get the settings
     SharedSettingsView sharedView_;
     UniqueIcon bigIcon_, smallIcon_;
 };

@@ -6,7 +6,6 @@ namespace {
 
 constexpr wchar_t kMutexName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Object";
 constexpr wchar_t kSectionName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Data";
-constexpr DWORD kMutexWaitMs = 3000;
 
 } // namespace
 
@@ -24,20 +23,27 @@ SharedSettingsView::Open SharedSettingsView::OpenExisting() {
     return Open::kView;
 }
 
-bool SharedSettingsView::Lock() {
+MutexWait SharedSettingsView::Lock() {
     if (!mutex_)
-        return false;
-    const DWORD r = WaitForSingleObject(mutex_.get(), kMutexWaitMs);
-    if (r == WAIT_OBJECT_0)
-        return true;
-    // Abandoned: we own it now but its data may be half written.
-    if (r == WAIT_ABANDONED)
+        return MutexWait::NoMutex;
+    switch (WaitForSingleObject(mutex_.get(), kViewMutexWaitMs)) {
+    case WAIT_OBJECT_0:
+        return MutexWait::Acquired;
+    case WAIT_ABANDONED:
+        // Ours now, but its data may be half written: not used.
         ReleaseMutex(mutex_.get());
-    return false;
+        return MutexWait::Abandoned;
+    case WAIT_TIMEOUT:
+        return MutexWait::TimedOut;
+    default:
+        return MutexWait::Failed;
+    }
 }
 
 bool SharedSettingsView::Read(SettingsBlock& block) {
-    if (!view_ || size_ < sizeof(SettingsBlock) || !Lock())
+    if (!view_ || size_ < sizeof(SettingsBlock))
+        return false;
+    if (!ViewUsable(true, size_, Lock()))
         return false;
     std::memcpy(&block, view_.get(), sizeof block);
     ReleaseMutex(mutex_.get());
@@ -45,7 +51,9 @@ bool SharedSettingsView::Read(SettingsBlock& block) {
 }
 
 bool SharedSettingsView::Write(const SettingsBlock& block) {
-    if (!view_ || size_ < sizeof(SettingsBlock) || !Lock())
+    if (!view_ || size_ < sizeof(SettingsBlock))
+        return false;
+    if (!ViewUsable(true, size_, Lock()))
         return false;
     std::memcpy(view_.get(), &block, sizeof block);
     ReleaseMutex(mutex_.get());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/win32/handles.h"
+#include "config/shell/start_and_apply.h"
 #include "settings/settings_block.h"
 
 #include <cstddef>
@@ -16,12 +17,12 @@ public:
     bool HasView() const { return view_.get() != nullptr; }
     // Copies the block out of or into the view under the mutex. False, touching
     // nothing, without a view, with a view smaller than a block, or when the mutex
-    // is not had within a few seconds (never waited on without a limit).
+    // is not had within its time limit (never waited on without one).
     bool Read(SettingsBlock& block);
     bool Write(const SettingsBlock& block);
 
 private:
-    bool Lock();
+    MutexWait Lock();
 
     UniqueHandle mutex_, mapping_;
     UniqueMappedView view_;
