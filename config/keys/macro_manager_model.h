@@ -151,7 +151,7 @@ private:
     void CopyBufferIntoEntry();
     bool StartRecording(int insertionPosition, ManagerUpdate* update);
     ManagerUpdate RecordingEnded();
-    ManagerUpdate InsertMouse(const MouseCommand& command, int selectedLine);
+    ManagerUpdate InsertMouse(const MouseCommand& command, int beforeEvent);
     int SelectedEvent(int selectedLine) const; // h - 1 of the selected line; -1 when none
 
     CMacroStore& store_;

@@ -107,8 +107,8 @@ TEST(MacroRecorder, InsertsBeforeAnEventInTheOrderPressed) {
         r.Start();
         Feed(r, b, {{kA, 0, 100}, {kB, 0, 350}});
         std::vector<uint8_t> usages;
-        for (const MacroEvent& e : Events(b)) {
-            usages.push_back(e.Usage);
+        for (int i = 0; i < b.count; ++i) {
+            usages.push_back(b.events[i].Usage);
         }
         EXPECT_EQ(usages, c.usages);
         // The pause between the two recorded keys belongs to the first of them.
