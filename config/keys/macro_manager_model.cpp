@@ -172,9 +172,11 @@ ManagerUpdate CMacroManagerModel::AcceptName(int item, const std::wstring& text,
     }
     std::wstring name = TrimName(text);
     if (name.size() > static_cast<size_t>(kMacroNameMaxTyped)) {
-        MacroKeyInfo cut{};
-        SetFieldText(cut.MacroName, kMacroNameMaxTyped + 1, name);
-        name = TrimName(FieldText(cut.MacroName, kMacroNameMaxTyped + 1));
+        size_t n = kMacroNameMaxTyped;
+        if (sizeof(wchar_t) == 2 && name[n - 1] >= 0xD800 && name[n - 1] < 0xDC00) {
+            --n; // never half a surrogate pair
+        }
+        name = TrimName(name.substr(0, n));
     }
     const bool renaming = store_.Valid(item);
     bool duplicate = false;
