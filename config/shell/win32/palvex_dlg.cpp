@@ -1,6 +1,7 @@
 #include "config/shell/win32/palvex_dlg.h"
 
 #include "base/window_messages.h"
+#include "config/keys/macro_store.h"
 #include "config/keys/win32/dlg_macro_ctrl_panel.h"
 #include "config/panels/win32/dlg_adv_ctrl_panel.h"
 #include "config/panels/win32/dlg_light_ctrl_panel.h"
@@ -185,7 +186,12 @@ bool CPalvexDlg::LoadStartSettings() {
     }
     if (source == StartSource::SettingsFiles)
         LoadSettings(saved);
-    return FinishStart(saved, WorkingCopy(), source);
+    LoadMacroStore();
+    const bool closeAtOnce = FinishStart(saved, WorkingCopy(), source);
+    // The macro library follows the macros the profiles' keys hold.
+    SyncMacrosFromSlots(WorkingCopy());
+    SaveMacroStore();
+    return closeAtOnce;
 }
 
 CSkinnedPanel* CPalvexDlg::EnsurePanel(int index) {
@@ -289,6 +295,7 @@ void CPalvexDlg::ApplySettings(int mode) {
         return;
     }
     lastApplySaved_ = true;
+    SaveMacroStore();
     HWND service = serviceAtStart ? ServiceWindow() : nullptr;
     if (service) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));

@@ -78,8 +78,12 @@ TEST(SkinButton, HoverFollowsTheMouseWithoutCapturingItAndIsNotTakenWhileAButton
     SendMessageW(a.button.Handle(), WM_KILLFOCUS, 0, 0);
     EXPECT_FALSE(a.button.Hover());
     PumpMessages();
-    // Nothing but WM_COMMAND goes to the parent: no forwarded mouse messages.
-    EXPECT_EQ(parent.Count(WM_MOUSEMOVE), 0u);
+    // Nothing but WM_COMMAND goes to the parent: no forwarded mouse messages (the
+    // parent may still see the real pointer pass over it).
+    POINT forwarded{5, 5};
+    ClientToScreen(a.button.Handle(), &forwarded);
+    for (const RecordedMessage& m : parent.got)
+        EXPECT_FALSE(m.msg == WM_MOUSEMOVE && m.lp == MAKELPARAM(forwarded.x, forwarded.y));
 }
 
 TEST(SkinButton, ClickNotifiesByHandleAndThePressedFlagBelongsToItsTopLevelWindow) {
