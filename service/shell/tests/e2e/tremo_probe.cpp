@@ -90,7 +90,10 @@ struct SimTransport : HidTransport {
         keyboard.FeatureWrite(report, length);
         return true;
     }
-    void FeatureRead(uint8_t* report, size_t length) override { keyboard.FeatureRead(report, length); }
+    bool FeatureRead(uint8_t* report, size_t length) override {
+        keyboard.FeatureRead(report, length);
+        return true;
+    }
     bool OutputWrite(const uint8_t* report, size_t length) override {
         keyboard.OutputWrite(report, length);
         return true;
