@@ -118,18 +118,33 @@ bool FakeHidPlatform::BeginInterfaceList() {
     return true;
 }
 
+bool FakeHidPlatform::ListedLocked(size_t i) const {
+    const FakeInterface& f = interfaces[i];
+    bool ours = f.attributes.VendorID == kSimVendorId && f.attributes.ProductID == kSimProductId;
+    return !(ours && keyboard && !keyboard->Plugged());
+}
+
+std::vector<size_t> FakeHidPlatform::ListLocked() const {
+    std::vector<size_t> listed;
+    for (size_t i = 0; i < interfaces.size(); ++i)
+        if (ListedLocked(i))
+            listed.push_back(i);
+    return listed;
+}
+
 EnumStatus FakeHidPlatform::EnumInterface(unsigned index) {
     std::lock_guard<std::mutex> hold(lock_);
     if (static_cast<int>(index) == enumFailsAt)
         return EnumStatus::Failed;
-    return index < interfaces.size() ? EnumStatus::Found : EnumStatus::NoMoreItems;
+    return index < ListLocked().size() ? EnumStatus::Found : EnumStatus::NoMoreItems;
 }
 
 bool FakeHidPlatform::InterfacePath(unsigned index, std::wstring& path) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (static_cast<int>(index) == detailFailsAt || index >= interfaces.size())
+    std::vector<size_t> listed = ListLocked();
+    if (static_cast<int>(index) == detailFailsAt || index >= listed.size())
         return false;
-    path = interfaces[index].path;
+    path = interfaces[listed[index]].path;
     return true;
 }
 
@@ -142,7 +157,7 @@ HidHandle FakeHidPlatform::Open(const std::wstring& path, HidAccess access) {
     std::lock_guard<std::mutex> hold(lock_);
     calls.push_back(L"open " + path + L" " + AccessName(access));
     for (size_t i = 0; i < interfaces.size(); ++i)
-        if (interfaces[i].path == path) {
+        if (interfaces[i].path == path && ListedLocked(i)) {
             if (interfaces[i].openFails[static_cast<int>(access)])
                 return kInvalidHidHandle;
             HidHandle h = next_++;

@@ -55,7 +55,8 @@ public:
     void WithKeyboard(const std::function<void(SimKeyboard&)>& f);
     void PressProfileKey(uint8_t profile);
     void PressEffectKey(uint8_t code);
-    // Unplugged, a pending read ends with an error, as on the platform.
+    // Unplugged, the keyboard's collections are no longer listed and a pending read ends
+    // with an error, as on the platform.
     void Unplug();
     void Plug();
     // The interface path and access of an open handle.
@@ -108,6 +109,9 @@ private:
     PendingRead read_;
     int readsBegun_ = 0;
     bool ReachesKeyboard(HidHandle handle, HidAccess access) const;
+    // An unplugged simulated keyboard's collections are not listed.
+    bool ListedLocked(size_t index) const;
+    std::vector<size_t> ListLocked() const;
     const FakeInterface* InterfaceOfLocked(HidHandle handle) const;
     void SignalLocked(HidHandle event);
     void CompleteReadLocked(bool fail);
