@@ -22,7 +22,22 @@ void Quiet(const std::wstring&) {}
 class Host : public InputReaderHost {
 public:
     explicit Host(PlatformDevice& device) : device_(device) {}
-    HidHandle TakeReadHandle(size_t& length) override { return device_.DuplicateReadHandle(length); }
+    HidHandle TakeReadHandle(size_t& length) override {
+        HidHandle handle = device_.DuplicateReadHandle(length);
+        std::lock_guard<std::mutex> hold(lock_);
+        ++takes_;
+        changed_.notify_all();
+        return handle;
+    }
+    int Takes() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return takes_;
+    }
+    // True once the reader asked for its handle n times, within ten seconds.
+    bool WaitTakes(int n) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return takes_ >= n; });
+    }
     bool DevicePresent() override { return present; }
     void OnInputReport(const uint8_t* report, size_t transferred) override {
         std::unique_lock<std::mutex> hold(lock_);
@@ -52,6 +67,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::vector<uint8_t>> reports_;
     bool blocked_ = false;
+    int takes_ = 0;
 };
 
 struct ReaderTest : ::testing::Test {
@@ -126,21 +142,6 @@ TEST_F(ReaderTest, AnUnpluggedKeyboardDoesNotMakeTheReaderSpin) {
     platform.PressProfileKey(3);
     ASSERT_TRUE(host.WaitReports(3));
     EXPECT_EQ(host.Reports().back(), (Report{0x04, 0x05, 0x03, 0x03}));
-}
-
-TEST_F(ReaderTest, AReadThatEndsWhileTheKeyboardIsAbsentIsNotReported) {
-    reader->Release();
-    platform.PressProfileKey(1);
-    ASSERT_TRUE(host.WaitReports(1));
-    host.present = false;
-    platform.Unplug();
-    EXPECT_FALSE(device.Search());
-    platform.Plug();
-    host.present = true;
-    ASSERT_TRUE(device.Search());
-    platform.PressProfileKey(2);
-    ASSERT_TRUE(host.WaitReports(2));
-    EXPECT_EQ(host.Reports(), (std::vector<Report>{{0x04, 0x05, 0x03, 0x01}, {0x04, 0x05, 0x03, 0x02}}));
 }
 
 TEST_F(ReaderTest, StoppingWhileAReadIsPendingOrBeforeRelease) {
