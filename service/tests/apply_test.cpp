@@ -4,6 +4,7 @@
 #include "service/key_matrix.h"
 #include "service/lighting.h"
 #include "service/macro_body.h"
+#include "service/testing/apply_edits.h"
 #include "service/testing/sim_transport.h"
 #include "settings/factory_defaults.h"
 #include "settings/key_tables.h"
@@ -231,70 +232,15 @@ std::vector<uint8_t> Commands(const SimKeyboard& keyboard) {
     return commands;
 }
 
-void EditColour(SettingsBlock& s) { s.profiles[1].iRGBRed = 0x12; } // profile 1 is in mode 2
-void EditEffect(SettingsBlock& s) { s.profiles[0].LtEffectType = 4; }
-void EditMacro(SettingsBlock& s) {
-    MacroKeyInfo& slot = s.profiles[2].MacroKeyInfo[3];
-    slot.AssignType = kAssignMacro;
-    slot.RepeatCount = 1;
-    slot.EventCount = 1;
-    slot.Events[0] = {0x04, 1, 0};
-}
-void EditRemap(SettingsBlock& s) { s.profiles[3].standardkey[44] = 0xE0; }
-void EditName(SettingsBlock& s) { SetFieldText(s.profiles[0].ProFileName, L"Renamed"); }
-void EditPerformance(SettingsBlock& s) { s.profiles[1].PollingRate = 2; } // the active profile of A
-void EditEverything(SettingsBlock& s) {
-    for (auto edit : {EditColour, EditEffect, EditMacro, EditRemap, EditName, EditPerformance})
-        edit(s);
-    s.CurrentProfile = 2;
-    s.profiles[2].iResponTime = 3;
-    s.profiles[2].LtEffectType = 2;
-    s.profiles[2].iRGBGreen = 0x40;
-}
-void EditNothing(SettingsBlock&) {}
-
-struct Edit {
-    const char* name;
-    void (*apply)(SettingsBlock&);
-    std::vector<uint8_t> commands; // every feature report of the reduced apply
-    uint64_t pausesMs;
-};
-
-const std::vector<uint8_t> kLighting = {0x0B, 0x07, 0x07, 0x07, 0x07, 0x01};
-
-const Edit kEdits[] = {
-    {"colour", EditColour, kLighting, 700},
-    {"effect", EditEffect, kLighting, 700},
-    {"one macro", EditMacro, {0x10, 0x01}, 250},
-    {"one remap", EditRemap, {0x0C, 0x0D, 0x0D, 0x0D, 0x0D, 0x01}, 1200},
-    {"name only", EditName, {0x01}, 100},
-    {"performance", EditPerformance, {0x11, 0x01}, 100},
-    {"nothing", EditNothing, {0x01}, 100},
-    {"everything",
-     EditEverything,
-     {0x11, 0x0C, 0x0D, 0x0D, 0x0D, 0x0D, 0x10, 0x0B, 0x07, 0x07, 0x07, 0x07, 0x01},
-     100 + 500 + 600 + 150 + 600},
-};
-
-// Folder A as the files hold it before the edit: factory settings with a remap, so
-// the key matrix is not the default one.
-std::unique_ptr<SettingsBlock> FolderA() {
-    auto a = std::make_unique<SettingsBlock>();
-    ResetAllProfiles(*a);
-    a->CurrentProfile = 1;
-    a->profiles[1].standardkey[12] = 0x04;
-    return a;
-}
-
 } // namespace
 
 // A full apply of A, then the reduced apply of B, leaves the keyboard holding exactly what
 // a fresh keyboard holds after one full apply of B; the reduced apply sends only the
 // groups that changed (with the units they belong to) and the closing profile command.
 TEST(ReducedApply, SendsWhatChangedAndLeavesTheKeyboardAsAFullApplyDoes) {
-    for (const Edit& edit : kEdits) {
+    for (const ApplyEdit& edit : ApplyEdits()) {
         SCOPED_TRACE(edit.name);
-        auto a = FolderA();
+        auto a = ApplyEditBase();
         auto b = std::make_unique<SettingsBlock>(*a);
         edit.apply(*b);
 
@@ -330,13 +276,13 @@ TEST(ReducedApply, SendsWhatChangedAndLeavesTheKeyboardAsAFullApplyDoes) {
 // A one-colour change costs the lighting groups and the closing command, under 30 % of the
 // full apply's 5.4 s of pauses.
 TEST(ReducedApply, AColourChangeIsUnderAThirdOfTheFullApply) {
-    const Edit& colour = kEdits[0];
+    const ApplyEdit& colour = ApplyEdits()[0];
     EXPECT_LE(colour.pausesMs * 100, 5400u * 30);
 }
 
 // Whatever the service cannot be sure of is sent whole.
 TEST(ReducedApply, AfterAFailedWriteOrWhatTheKeyboardChangedTheGroupsAreSentAgain) {
-    auto a = FolderA();
+    auto a = ApplyEditBase();
     VirtualClock clock;
     SimKeyboard keyboard([&] { return clock.NowMs(); });
     SimTransport device(keyboard);
@@ -357,7 +303,7 @@ TEST(ReducedApply, AfterAFailedWriteOrWhatTheKeyboardChangedTheGroupsAreSentAgai
     keyboard.ClearJournal();
     cache.ForgetLighting(); // the keyboard's effect key
     WriteSettings(device, clock, *a, job);
-    EXPECT_EQ(Commands(keyboard), kLighting);
+    EXPECT_EQ(Commands(keyboard), kLightingCommands);
 
     keyboard.ClearJournal();
     cache.ForgetPerformance(); // the keyboard's profile key
@@ -372,7 +318,7 @@ TEST(ReducedApply, AfterAFailedWriteOrWhatTheKeyboardChangedTheGroupsAreSentAgai
 
 // A group forgotten while the apply was writing it is not recorded as held.
 TEST(ReducedApply, AGroupForgottenDuringTheApplyStaysForgotten) {
-    auto a = FolderA();
+    auto a = ApplyEditBase();
     VirtualClock clock;
     SimKeyboard keyboard;
     SimTransport device(keyboard);
@@ -390,7 +336,7 @@ TEST(ReducedApply, AGroupForgottenDuringTheApplyStaysForgotten) {
 
 // Stopped (the service ends), the apply finishes the group it is writing and starts no other.
 TEST(ReducedApply, AStopEndsTheApplyBetweenGroups) {
-    auto a = FolderA();
+    auto a = ApplyEditBase();
     VirtualClock clock;
     SimKeyboard keyboard;
     SimTransport device(keyboard);
