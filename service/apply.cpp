@@ -50,7 +50,9 @@ public:
             since_ = job_.cache->Snapshot();
     }
 
-    bool Held(const Group& g) const { return !job_.full && job_.cache && job_.cache->Holds(g.id, g.bytes, g.size); }
+    bool Held(const Group& g) const {
+        return !job_.full && job_.cache && job_.cache->Holds(g.id, g.bytes, g.size);
+    }
     bool Stopping() const { return job_.stop && job_.stop->load(); }
 
     // After a unit was sent: what it wrote is what the keyboard holds, or after a

@@ -12,7 +12,8 @@ bool GroupCache::Holds(int group, const uint8_t* bytes, size_t size) const {
         return false;
     std::lock_guard<std::mutex> hold(lock_);
     const Held& held = groups_[group];
-    return held.known && held.bytes.size() == size && (size == 0 || std::memcmp(held.bytes.data(), bytes, size) == 0);
+    return held.known && held.bytes.size() == size &&
+           (size == 0 || std::memcmp(held.bytes.data(), bytes, size) == 0);
 }
 
 bool GroupCache::Knows(int group) const {

@@ -20,7 +20,8 @@ SettingsLockHold::SettingsLockHold(uint32_t timeoutMs) {
     if (lock.Acquire(timeoutMs))
         lock_ = &lock;
     else
-        DiagPrintf(L"Settings lock not free after %u ms: going on without it\n", static_cast<unsigned>(timeoutMs));
+        DiagPrintf(L"Settings lock not free after %u ms: going on without it\n",
+                   static_cast<unsigned>(timeoutMs));
 }
 
 SettingsLockHold::~SettingsLockHold() {

@@ -29,8 +29,8 @@ public:
     std::vector<FakeInterface> interfaces;
     SimKeyboard* keyboard = nullptr; // reached through handles on the command collection
     bool listFails = false;
-    int enumFailsAt = -1;   // EnumStatus::Failed at this index
-    int detailFailsAt = -1; // InterfacePath fails at this index
+    int enumFailsAt = -1;          // EnumStatus::Failed at this index
+    int detailFailsAt = -1;        // InterfacePath fails at this index
     bool featureReadsFail = false; // a keyboard that takes commands but does not answer
 
     // Every platform call that changes something, in order: "open <path> <access>",

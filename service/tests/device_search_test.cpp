@@ -142,10 +142,10 @@ TEST(EnumHidMouse, AnInterfaceThatCannotBeOpenedIsPassedOver) {
         int result;
         bool readHandle;
     } cases[] = {
-        {"foreign device before the keyboard", [](FakeHidPlatform& p) { p.interfaces[0].openFails[0] = true; }, 1,
-         true},
-        {"the keyboard's event collection", [](FakeHidPlatform& p) { p.interfaces[2].openFails[0] = true; }, 1,
-         false},
+        {"foreign device before the keyboard",
+         [](FakeHidPlatform& p) { p.interfaces[0].openFails[0] = true; }, 1, true},
+        {"the keyboard's event collection", [](FakeHidPlatform& p) { p.interfaces[2].openFails[0] = true; },
+         1, false},
         {"its read handle", [](FakeHidPlatform& p) { p.interfaces[2].openFails[1] = true; }, 1, false},
         {"its command handle", [](FakeHidPlatform& p) { p.interfaces[3].openFails[2] = true; }, 0, true},
     };

@@ -95,7 +95,8 @@ TEST_F(ApplyThreadTest, TheWindowThreadStaysFreeAndItsCommandsWaitForTheEndOfAGr
         << "nothing reached the keyboard while a group is being written";
     device.OpenGate();
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(log.Take(), (Lines{"cmd 0103000000000000", "cmd 02FF100100000000", "apply end profile=3", "post 0,1"}));
+    EXPECT_EQ(log.Take(),
+              (Lines{"cmd 0103000000000000", "cmd 02FF100100000000", "apply end profile=3", "post 0,1"}));
     shell.OnConfigMessage(2, 1);
     EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000"})) << "between applies: at once";
 }
@@ -108,7 +109,8 @@ TEST_F(ApplyThreadTest, AnUnplugCancelsTheApplyAndItIsReportedAsNotReachingTheKe
     Lines lines = log.Take();
     EXPECT_TRUE(InOrder(lines, {"search none", "tray remove", "quit", "save current=0 plugin=0"}));
     EXPECT_TRUE(InOrder(lines, {"post 0,40", "post 0,1"}));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "apply end profile=0"), 0) << "nothing written after the cancel";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "apply end profile=0"), 0)
+        << "nothing written after the cancel";
     EXPECT_TRUE(shell.ApplyOwed());
 
     device.present = true;
@@ -116,8 +118,8 @@ TEST_F(ApplyThreadTest, AnUnplugCancelsTheApplyAndItIsReportedAsNotReachingTheKe
     shell.OnDeviceArrival(L"\\\\?\\HID#VID_1209&PID_0001&Col02");
     ASSERT_TRUE(Idle());
     lines = log.Take();
-    EXPECT_TRUE(InOrder(lines, {"search found", "cmd 02FF100100000000", "load", "apply full current=0 polling0=1",
-                                "apply end profile=0"}));
+    EXPECT_TRUE(InOrder(lines, {"search found", "cmd 02FF100100000000", "load",
+                                "apply full current=0 polling0=1", "apply end profile=0"}));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "post 0,1"), 0);
     EXPECT_FALSE(shell.ApplyOwed());
 }

@@ -45,7 +45,7 @@ struct FakeDevice : ShellDevice {
     std::vector<bool> searchResults; // consumed front to back; then `present`
     std::atomic<bool> present{true};
     int currentProfile = 0;
-    bool answers = true;           // the keyboard answers the profile read
+    bool answers = true;             // the keyboard answers the profile read
     std::atomic<bool> applyOk{true}; // every write of an apply reaches the keyboard
     // While closed, an apply waits inside its first group (a test's stand-in for the pauses)
     // until opened or cancelled.
@@ -101,7 +101,8 @@ struct FakeDevice : ShellDevice {
         }
         if (!applyOk)
             outcome.allWritten = false;
-        log.Add("apply end profile=" + std::to_string(job.finalProfile ? job.finalProfile() : b.CurrentProfile));
+        log.Add("apply end profile=" +
+                std::to_string(job.finalProfile ? job.finalProfile() : b.CurrentProfile));
         return outcome;
     }
     void CancelApply() override {

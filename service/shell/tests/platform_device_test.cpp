@@ -101,9 +101,12 @@ TEST_F(DeviceShellTest, EachApplySendsWhatTheKeyboardLacks) {
         {"nothing changed", [](DeviceShellTest&) {}, 0, {0x01}},
         {"one colour", [](DeviceShellTest& t) { t.store.files.profiles[2].iRGBBlue = 0x33; }, 0, kLighting},
         {"one macro",
-         [](DeviceShellTest& t) { t.store.files.profiles[3].MacroKeyInfo[5].AssignType = kAssignCtrlDigit; }, 0,
+         [](DeviceShellTest& t) { t.store.files.profiles[3].MacroKeyInfo[5].AssignType = kAssignCtrlDigit; },
+         0,
          {0x10, 0x01}},
-        {"one remap", [](DeviceShellTest& t) { t.store.files.profiles[0].standardkey[44] = 0xE0; }, 0,
+        {"one remap",
+         [](DeviceShellTest& t) { t.store.files.profiles[0].standardkey[44] = 0xE0; },
+         0,
          {0x0C, 0x0D, 0x0D, 0x0D, 0x0D, 0x01}},
         {"the keyboard's effect key", [](DeviceShellTest& t) { t.Key(0x06, 0x01); }, 0, kLighting},
         {"the keyboard's profile key", [](DeviceShellTest& t) { t.Key(0x05, 0x02); }, 0, {0x11, 0x01}},
@@ -164,7 +167,8 @@ TEST_F(DeviceShellTest, AnUnplugDuringAnApplyCancelsItAndTheReplugAppliesBySelf)
     Lines lines = log.Take();
     auto post40 = std::find(lines.begin(), lines.end(), "post 0,40");
     ASSERT_NE(post40, lines.end());
-    EXPECT_EQ(std::find(post40, lines.end(), "post 0,1") - post40, 1) << "the failure notice right before done";
+    EXPECT_EQ(std::find(post40, lines.end(), "post 0,1") - post40, 1)
+        << "the failure notice right before done";
     EXPECT_TRUE(shell.ApplyOwed());
 
     platform.Plug();
@@ -172,7 +176,8 @@ TEST_F(DeviceShellTest, AnUnplugDuringAnApplyCancelsItAndTheReplugAppliesBySelf)
     ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
     Commands sent = Sent();
     ASSERT_GE(sent.size(), FullApplyCommands() + 2);
-    EXPECT_EQ(Commands(sent.begin(), sent.begin() + 3), (Commands{0x81, 0x02, 0x11})) << "profile read, start, apply";
+    EXPECT_EQ(Commands(sent.begin(), sent.begin() + 3), (Commands{0x81, 0x02, 0x11}))
+        << "profile read, start, apply";
     EXPECT_EQ(sent.size(), FullApplyCommands() + 2);
     EXPECT_FALSE(shell.ApplyOwed());
     platform.WithKeyboard([&](SimKeyboard& k) { EXPECT_EQ(k.State().stageColors[4], 0x44); });

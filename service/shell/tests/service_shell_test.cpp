@@ -157,8 +157,8 @@ TEST_F(ShellTest, ApplyLoadsTheFilesWritesASnapshotAndReportsCompletion) {
     for (uintptr_t w : {0u, 1u}) {
         Apply(w);
         const std::string scope = w == 1 ? "full" : "reduced"; // the reset sends everything
-        EXPECT_EQ(log.Take(), (Lines{"load", "apply " + scope + " current=2 polling0=3", "apply end profile=2",
-                                     "post 0,1"}));
+        EXPECT_EQ(log.Take(), (Lines{"load", "apply " + scope + " current=2 polling0=3",
+                                     "apply end profile=2", "post 0,1"}));
     }
     EXPECT_NE(DiagFind(L"apply setting to keyboard!\n"), std::wstring::npos);
     EXPECT_FALSE(shell.ApplyOwed());
@@ -272,7 +272,7 @@ TEST_F(ShellTest, InputReports) {
         EXPECT_EQ(store.files.profiles[0].LtEffectType, c.effectOfProfile0);
     }
     EXPECT_NE(DiagFind(L"ReadThreadFun ReadBuffer[0]:0x04,ReadBuffer[1]:0x05,ReadBuffer[2]:0x03, "
-                          L"ReadBuffer[3]:0x02,ReadBuffer[3]:0x02\n"),
+                       L"ReadBuffer[3]:0x02,ReadBuffer[3]:0x02\n"),
               std::wstring::npos);
 }
 
