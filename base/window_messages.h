@@ -33,6 +33,10 @@ constexpr long kConfigEffectChanged = 30;  // wParam: the keyboard's effect code
 // wParam 0, posted right before (0, 1): the settings did not reach the keyboard.
 constexpr long kConfigApplyFailed = 40;
 
+// The named mutex around every load and save of the settings files, in both programs
+// (settings/settings_lock.h).
+constexpr wchar_t kSettingsLockName[] = L"Local\\Dravex Orsel RGB settings";
+
 // ---------------------------------------------------------------- inside Palvex
 
 constexpr unsigned kKeyCaptureMessage = 1034;     // WM_USER + 10, from the key capture hook

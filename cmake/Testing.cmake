@@ -5,7 +5,12 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-# tremo_add_gtest(name SOURCES... LIBS...): one test program; every case becomes a CTest test.
+# Every test program labelled "threads" (the reader, the applies, the settings lock):
+# what the ThreadSanitizer build of scripts/test builds and runs.
+add_custom_target(threaded_tests)
+
+# tremo_add_gtest(name SOURCES... LIBS... [LABELS...]): one test program; every case
+# becomes a CTest test.
 function(tremo_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -15,6 +20,9 @@ function(tremo_add_gtest name)
     target_link_options(${name} PRIVATE -static)
   endif()
   set(labels ${T_LABELS})
+  if("threads" IN_LIST labels)
+    add_dependencies(threaded_tests ${name})
+  endif()
   if(WIN32)
     list(APPEND labels wine)
   else()

@@ -68,9 +68,11 @@ int EnumHidMouse(HidPlatform& platform, DeviceState& state) {
         }
         state.strDevPathName = path;
 
+        // An interface that cannot be opened (another program's exclusive device, one
+        // being removed) is passed over: the next may be the keyboard.
         HidHandle probe = platform.Open(path, HidAccess::None);
         if (probe == kInvalidHidHandle)
-            return 0;
+            continue;
         HidAttributes attributes{};
         if (!platform.GetAttributes(probe, attributes))
             attributes = HidAttributes{};
@@ -104,7 +106,7 @@ int EnumHidMouse(HidPlatform& platform, DeviceState& state) {
             caps.InputReportByteLength != 0) {
             Reopen(platform, state.hHidHandleRead, path, HidAccess::ReadOverlapped);
             if (state.hHidHandleRead == kInvalidHidHandle)
-                return 0;
+                continue;
             state.InputReportLength = caps.InputReportByteLength;
             if (state.ReadEvent != kInvalidHidHandle)
                 platform.SetReadEvent(state.ReadEvent);
@@ -114,7 +116,7 @@ int EnumHidMouse(HidPlatform& platform, DeviceState& state) {
             caps.FeatureReportByteLength == kCommandFeatureLength) {
             Reopen(platform, state.hHidHandle, path, HidAccess::ReadWrite);
             if (state.hHidHandle == kInvalidHidHandle)
-                return 0;
+                continue;
             state.DevicePresent = 1;
             state.FeatureReportLength = caps.FeatureReportByteLength;
             DiagWrite(L"CreateFile hHidHandle successful\n");

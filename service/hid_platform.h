@@ -58,14 +58,21 @@ public:
     // Synchronous; the number of bytes written is not reported.
     virtual bool WriteOutput(HidHandle handle, const uint8_t* report, size_t length) = 0;
 
-    // The reader's manual-reset event.
+    // The reader's manual-reset events (closed with Close).
     virtual HidHandle CreateReadEvent() = 0;
     virtual void SetReadEvent(HidHandle event) = 0;
     virtual void ResetReadEvent(HidHandle event) = 0;
     virtual void WaitReadEvent(HidHandle event) = 0;
+    // Waits, without a time limit, until one of the events is signalled; its index.
+    virtual size_t WaitAnyEvent(const HidHandle* events, size_t count) = 0;
+    // A second handle on the same open collection, for the reader to own; closed with
+    // Close. kInvalidHidHandle when it cannot be made.
+    virtual HidHandle Duplicate(HidHandle handle) = 0;
     // One overlapped input read at a time: started with the event to signal on
     // completion, finished (waiting for it) with the number of bytes transferred,
-    // 0 when the read failed. The buffer must stay valid until EndInputRead.
+    // 0 when the read failed or was cancelled. The buffer must stay valid until EndInputRead.
     virtual bool BeginInputRead(HidHandle handle, HidHandle event, uint8_t* buffer, size_t length) = 0;
+    // Makes the pending read end at once (EndInputRead still has to be called).
+    virtual void CancelInputRead(HidHandle handle) = 0;
     virtual size_t EndInputRead(HidHandle handle) = 0;
 };

@@ -16,8 +16,9 @@ public:
     virtual ~HidTransport() = default;
     // report holds at least kFeatureReportSize bytes, report ID first.
     virtual bool FeatureWrite(const uint8_t* report, size_t length) = 0;
-    // Fills the report; on a failed or absent device it stays as the caller zeroed it.
-    virtual void FeatureRead(uint8_t* report, size_t length) = 0;
+    // Fills the report; on a failed or absent device it stays as the caller zeroed it
+    // and the result is false.
+    virtual bool FeatureRead(uint8_t* report, size_t length) = 0;
     // report holds kOutputReportSize bytes, report ID first.
     virtual bool OutputWrite(const uint8_t* report, size_t length) = 0;
 };
@@ -26,7 +27,7 @@ class DeviceTransport : public HidTransport {
 public:
     DeviceTransport(HidPlatform& platform, DeviceState& state) : platform_(platform), state_(state) {}
     bool FeatureWrite(const uint8_t* report, size_t length) override;
-    void FeatureRead(uint8_t* report, size_t length) override;
+    bool FeatureRead(uint8_t* report, size_t length) override;
     bool OutputWrite(const uint8_t* report, size_t length) override;
 
 private:

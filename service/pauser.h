@@ -3,11 +3,24 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class Pauser {
 public:
     virtual ~Pauser() = default;
     virtual void Pause(uint32_t ms) = 0;
+};
+
+// The pauses of the applies. An unplugged keyboard needs none of the pauses still to
+// come: Cancel ends them at once, the running one included, until Reset.
+class ApplyPauses {
+public:
+    virtual ~ApplyPauses() = default;
+    // The pauser of one apply (on Windows it holds the fine timer resolution while it lives).
+    virtual std::unique_ptr<Pauser> Begin() = 0;
+    // Any thread.
+    virtual void Cancel() = 0;
+    virtual void Reset() = 0;
 };
 
 // Where each real pause ends, on a microsecond clock. A pause counts from the end

@@ -19,16 +19,17 @@ void FrameCommand(const uint8_t (&command)[kCommandSize], uint8_t (&report)[kFea
     report[8] = CommandChecksum(command);
 }
 
-void SendFeatureCommand(HidTransport& device, uint8_t (&command)[kCommandSize]) {
+bool SendFeatureCommand(HidTransport& device, uint8_t (&command)[kCommandSize]) {
     uint8_t report[kFeatureReportSize];
     FrameCommand(command, report);
-    device.FeatureWrite(report, sizeof report);
+    bool ok = device.FeatureWrite(report, sizeof report);
     if ((command[0] & kReadCommandBit) == 0)
-        return;
+        return ok;
     std::memset(report, 0, sizeof report);
-    device.FeatureRead(report, sizeof report);
+    ok = device.FeatureRead(report, sizeof report) && ok;
     std::memcpy(command, report + 1, kCommandSize);
     DiagPrintf(L"Buffer[1]:%02x,Buffer[2]:%02x.", report[1], report[2]);
+    return ok;
 }
 
 std::wstring GetFwVersion(HidTransport& device) {
@@ -40,26 +41,34 @@ std::wstring GetFwVersion(HidTransport& device) {
     return text;
 }
 
-uint8_t ReadCurProfile(HidTransport& device) {
+bool TryReadCurProfile(HidTransport& device, uint8_t& profile) {
     uint8_t command[kCommandSize] = {kCmdCurProfile};
-    SendFeatureCommand(device, command);
+    bool answered = SendFeatureCommand(device, command);
     DiagPrintf(L"ReadCurProfile:%02x\n", command[1]);
-    return command[1];
+    if (answered)
+        profile = command[1];
+    return answered;
 }
 
-void SendStartCommand(HidTransport& device) {
+uint8_t ReadCurProfile(HidTransport& device) {
+    uint8_t profile = 0;
+    TryReadCurProfile(device, profile);
+    return profile;
+}
+
+bool SendStartCommand(HidTransport& device) {
     uint8_t command[kCommandSize] = {kCmdStart, 0xFF, 0x10, 0x01};
-    SendFeatureCommand(device, command);
+    return SendFeatureCommand(device, command);
 }
 
-void SendProfileCommand(HidTransport& device, uint8_t profile) {
+bool SendProfileCommand(HidTransport& device, uint8_t profile) {
     uint8_t command[kCommandSize] = {kCmdSetProfile, profile};
-    SendFeatureCommand(device, command);
+    return SendFeatureCommand(device, command);
 }
 
-void SendPerformanceCommand(HidTransport& device, uint8_t pollingRate, uint8_t responseTime) {
+bool SendPerformanceCommand(HidTransport& device, uint8_t pollingRate, uint8_t responseTime) {
     uint8_t command[kCommandSize] = {kCmdPerformance, 0, pollingRate, responseTime};
-    SendFeatureCommand(device, command);
+    return SendFeatureCommand(device, command);
 }
 
 namespace {
@@ -90,36 +99,40 @@ const BulkTexts kMacroTexts = {
     L"SetTKeyMacro2KB WriteFile 写文件失败\r\n",
 };
 
-void SendBulk(HidTransport& device, Pauser& pauser, const uint8_t (&header)[kCommandSize], int chunks,
+bool SendBulk(HidTransport& device, Pauser& pauser, const uint8_t (&header)[kCommandSize], int chunks,
               const uint8_t* payload, size_t payloadBytes, uint32_t pauseMs, const BulkTexts& texts) {
     uint8_t report[kFeatureReportSize];
     FrameCommand(header, report);
-    DiagWrite(device.FeatureWrite(report, sizeof report) ? texts.featureOk : texts.featureFailed);
+    bool all = device.FeatureWrite(report, sizeof report);
+    DiagWrite(all ? texts.featureOk : texts.featureFailed);
     for (int k = 0; k < chunks; ++k) {
         uint8_t output[kOutputReportSize] = {};
         size_t offset = kChunkSize * static_cast<size_t>(k);
         if (offset < payloadBytes)
             std::memcpy(output + 1, payload + offset, std::min(kChunkSize, payloadBytes - offset));
-        DiagWrite(device.OutputWrite(output, sizeof output) ? texts.outputOk : texts.outputFailed);
+        bool ok = device.OutputWrite(output, sizeof output);
+        DiagWrite(ok ? texts.outputOk : texts.outputFailed);
+        all = all && ok;
         pauser.Pause(pauseMs);
     }
+    return all;
 }
 
 } // namespace
 
-void SendStageColorList(HidTransport& device, Pauser& pauser, const uint8_t (&colours)[kStageColorBytes]) {
+bool SendStageColorList(HidTransport& device, Pauser& pauser, const uint8_t (&colours)[kStageColorBytes]) {
     const uint8_t header[kCommandSize] = {kCmdStageColors, 0, 0, 0x1E};
-    SendBulk(device, pauser, header, 1, colours, sizeof colours, kColourPauseMs, kColourTexts);
+    return SendBulk(device, pauser, header, 1, colours, sizeof colours, kColourPauseMs, kColourTexts);
 }
 
-void SetKeyMatrix(HidTransport& device, Pauser& pauser, const uint8_t (&matrix)[kKeyMatrixBytes]) {
+bool SetKeyMatrix(HidTransport& device, Pauser& pauser, const uint8_t (&matrix)[kKeyMatrixBytes]) {
     DiagPrintf(L"SetKeyMatrix KeyMatrixBuffer:44:0x%02x 45:0x%02x 46:0x%02x 47:0x%02x \n", matrix[44],
                matrix[45], matrix[46], matrix[47]);
     const uint8_t header[kCommandSize] = {kCmdKeyMatrix, 0, 0, 0x0A};
-    SendBulk(device, pauser, header, 10, matrix, sizeof matrix, kChunkPauseMs, kKeyMatrixTexts);
+    return SendBulk(device, pauser, header, 10, matrix, sizeof matrix, kChunkPauseMs, kKeyMatrixTexts);
 }
 
-void SetDefineKeymatrix(HidTransport& device, Pauser& pauser, uint8_t profile, const uint8_t* table,
+bool SetDefineKeymatrix(HidTransport& device, Pauser& pauser, uint8_t profile, const uint8_t* table,
                         size_t tableBytes) {
     size_t sent = std::min(tableBytes, kDefinitionBytes);
     uint8_t first[4] = {};
@@ -127,12 +140,12 @@ void SetDefineKeymatrix(HidTransport& device, Pauser& pauser, uint8_t profile, c
     DiagPrintf(L"SetDefineKeymatrix Profile:%d DefKMBuffer:0x%02x 0x%02x 0x%02x 0x%02x \n", profile, first[0],
                first[1], first[2], first[3]);
     const uint8_t header[kCommandSize] = {kCmdDefinitions, profile, 0, 0x02};
-    SendBulk(device, pauser, header, 2, table, sent, kChunkPauseMs, kKeyMatrixTexts);
+    return SendBulk(device, pauser, header, 2, table, sent, kChunkPauseMs, kKeyMatrixTexts);
 }
 
-void SetTKeyMacro2KB(HidTransport& device, Pauser& pauser, uint8_t profile, uint8_t slot, const uint8_t* body,
+bool SetTKeyMacro2KB(HidTransport& device, Pauser& pauser, uint8_t profile, uint8_t slot, const uint8_t* body,
                      size_t bodyBytes) {
     const uint8_t header[kCommandSize] = {kCmdMacroBody, 0, static_cast<uint8_t>(profile * 6 + slot), 0x02};
-    SendBulk(device, pauser, header, 2, body, std::min(bodyBytes, kMacroBodySentBytes), kChunkPauseMs,
-             kMacroTexts);
+    return SendBulk(device, pauser, header, 2, body, std::min(bodyBytes, kMacroBodySentBytes), kChunkPauseMs,
+                    kMacroTexts);
 }

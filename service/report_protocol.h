@@ -39,22 +39,26 @@ void FrameCommand(const uint8_t (&command)[kCommandSize], uint8_t (&report)[kFea
 
 // Sends the command; for a read command (c0 >= 0x80) the answer replaces it, so
 // that command[1] is the first answer byte (zeros when the keyboard does not answer).
-void SendFeatureCommand(HidTransport& device, uint8_t (&command)[kCommandSize]);
+// True when the report was written and, for a read command, the answer read.
+bool SendFeatureCommand(HidTransport& device, uint8_t (&command)[kCommandSize]);
 // The text "GetFwVersion:mm.nn\n", also written to the diagnostics.
 std::wstring GetFwVersion(HidTransport& device);
 // The keyboard's active profile index; 0 when it does not answer.
 uint8_t ReadCurProfile(HidTransport& device);
+// The same, telling a keyboard that did not answer (write or read failed) from one
+// that answered 0: false then, and profile is left as it was.
+bool TryReadCurProfile(HidTransport& device, uint8_t& profile);
 
 // 02 FF 10 01, sent at start and whenever a later search finds the keyboard.
-void SendStartCommand(HidTransport& device);
-void SendProfileCommand(HidTransport& device, uint8_t profile);
-void SendPerformanceCommand(HidTransport& device, uint8_t pollingRate, uint8_t responseTime);
+bool SendStartCommand(HidTransport& device);
+bool SendProfileCommand(HidTransport& device, uint8_t profile);
+bool SendPerformanceCommand(HidTransport& device, uint8_t pollingRate, uint8_t responseTime);
 
 // The four bulk transfers. Each payload is read in whole 64-byte chunks only as far
-// as given; the rest of a chunk is sent as zeros.
-void SendStageColorList(HidTransport& device, Pauser& pauser, const uint8_t (&colours)[kStageColorBytes]);
-void SetKeyMatrix(HidTransport& device, Pauser& pauser, const uint8_t (&matrix)[kKeyMatrixBytes]);
-void SetDefineKeymatrix(HidTransport& device, Pauser& pauser, uint8_t profile, const uint8_t* table,
+// as given; the rest of a chunk is sent as zeros. True when every report was written.
+bool SendStageColorList(HidTransport& device, Pauser& pauser, const uint8_t (&colours)[kStageColorBytes]);
+bool SetKeyMatrix(HidTransport& device, Pauser& pauser, const uint8_t (&matrix)[kKeyMatrixBytes]);
+bool SetDefineKeymatrix(HidTransport& device, Pauser& pauser, uint8_t profile, const uint8_t* table,
                         size_t tableBytes);
-void SetTKeyMacro2KB(HidTransport& device, Pauser& pauser, uint8_t profile, uint8_t slot, const uint8_t* body,
+bool SetTKeyMacro2KB(HidTransport& device, Pauser& pauser, uint8_t profile, uint8_t slot, const uint8_t* body,
                      size_t bodyBytes);

@@ -4,6 +4,7 @@
 #include "settings/file_system.h"
 #include "settings/ini_document.h"
 #include "settings/ini_file.h"
+#include "settings/settings_lock.h"
 #include "settings/text_utf16.h"
 
 #include <mutex>
@@ -144,6 +145,7 @@ int WriteFreshProfileFile(const ProfileRecord& record, const std::wstring& path)
 }
 
 int LoadSettings(SettingsBlock& block) {
+    SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
     const std::wstring configPath = ConfigIniPath();
     IniDocument config;
@@ -168,6 +170,7 @@ int LoadSettings(SettingsBlock& block) {
 }
 
 int SaveSettings(const SettingsBlock& block) {
+    SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
     const std::wstring configPath = ConfigIniPath();
     IniDocument config;
@@ -182,6 +185,7 @@ int SaveSettings(const SettingsBlock& block) {
 }
 
 void InitSetting(SettingsBlock& block) {
+    SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
     DiagWrite(L"InitSetting\n");
     FileSystem& fs = ActiveFileSystem();
@@ -203,6 +207,7 @@ void InitSetting(SettingsBlock& block) {
 }
 
 int RecordExportName(int index, const std::wstring& fileName) {
+    SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
     const std::wstring configPath = ConfigIniPath();
     IniDocument config;

@@ -1,6 +1,7 @@
 // The settings files: Config.ini and the four profile files in the settings
 // folder, shared by both programs. Each file is parsed at most once and written
-// at most once per operation; every write replaces its file in one step.
+// at most once per operation; every write replaces its file in one step. Loads and
+// saves hold the settings lock both programs share (settings_lock.h).
 #pragma once
 
 #include "settings/settings_block.h"

@@ -3,8 +3,12 @@
 // --real on Windows: the wall time of one apply with real pauses through the
 // service's device transport (writes fail fast when no keyboard is attached);
 // --plain-sleep does the same with one Sleep per pause at the default timer
-// resolution, for comparison.
+// resolution, for comparison. With --reduced on Windows, for each kind of one-field
+// edit: the keyboard is given folder A by a full apply, then the wall time of the apply
+// of the edited folder B that sends only what changed, and of a full apply of B, side by
+// side (method and figures: docs/benchmarks.md).
 #include "service/apply.h"
+#include "service/testing/apply_edits.h"
 #include "service/testing/sim_transport.h"
 #include "settings/diag.h"
 #include "settings/factory_defaults.h"
@@ -93,29 +97,73 @@ int RealPauses(int rounds, bool plain) {
     CloseDevice(platform, state);
     return 0;
 }
+
+double TimedApply(HidTransport& device, const SettingsBlock& settings, const ApplyJob& job, bool& written) {
+    Win32Pauser pauser;
+    auto start = std::chrono::steady_clock::now();
+    written = WriteSettings(device, pauser, settings, job).allWritten;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+int ReducedApplies() {
+    Win32HidPlatform platform;
+    DeviceState state;
+    int found = EnumHidMouse(platform, state);
+    DeviceTransport device(platform, state);
+    std::printf("keyboard %s; each row: full apply of A (not timed), apply of B sending what changed, "
+                "full apply of B\n",
+                found ? "present" : "absent");
+    std::printf("%-12s %10s %8s %7s %10s %8s %7s\n", "edit", "changed", "pauses", "reports", "full", "over",
+                "ratio");
+    for (const ApplyEdit& edit : ApplyEdits()) {
+        auto a = ApplyEditBase();
+        auto b = std::make_unique<SettingsBlock>(*a);
+        edit.apply(*b);
+        GroupCache cache;
+        ApplyJob job;
+        job.cache = &cache;
+        bool written = false;
+        TimedApply(device, *a, job, written);
+        job.full = false;
+        bool reducedWritten = false;
+        double reduced = TimedApply(device, *b, job, reducedWritten);
+        bool fullWritten = false;
+        double full = TimedApply(device, *b, ApplyJob{}, fullWritten);
+        std::printf("%-12s %8.1f ms %5llu ms %7zu %8.1f ms %+6.2f%% %6.1f%%%s\n", edit.name, reduced,
+                    static_cast<unsigned long long>(edit.pausesMs), edit.commands.size(), full,
+                    (full - 5400.0) / 54.0, 100.0 * reduced / full,
+                    written && reducedWritten && fullWritten ? "" : "  (writes failed)");
+    }
+    CloseDevice(platform, state);
+    return 0;
+}
 #endif
 
 } // namespace
 
 int main(int argc, char** argv) {
     SetDiagSink(Quiet);
-    bool real = false, plain = false;
+    bool real = false, plain = false, reduced = false;
     int rounds = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real") == 0)
             real = true;
         else if (std::strcmp(argv[i], "--plain-sleep") == 0)
             real = plain = true;
+        else if (std::strcmp(argv[i], "--reduced") == 0)
+            reduced = true;
         else
             rounds = std::atoi(argv[i]);
     }
     if (rounds <= 0)
         rounds = real ? 3 : 1000;
 #ifdef _WIN32
+    if (reduced)
+        return ReducedApplies();
     if (real)
         return RealPauses(rounds, plain);
 #else
-    if (real) {
+    if (real || reduced) {
         std::printf("--real needs the Windows build\n");
         return 1;
     }

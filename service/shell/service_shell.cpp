@@ -12,15 +12,17 @@ constexpr unsigned kStartSearchPauseMs = 100;
 
 ConfigRequest DecodeConfigRequest(uintptr_t wParam, intptr_t lParam) {
     if ((wParam == 0 || wParam == 1) && lParam == 0)
-        return {ConfigRequest::kApply, 0};
+        return {ConfigRequest::kApply, 0, wParam == 1};
     // A profile outside 0..3 would be stored as CurrentProfile and sent to the keyboard.
     if (wParam == 2 && lParam >= 0 && lParam < kProfileCount)
-        return {ConfigRequest::kSelectProfile, static_cast<int>(lParam)};
-    return {ConfigRequest::kIgnore, 0};
+        return {ConfigRequest::kSelectProfile, static_cast<int>(lParam), false};
+    return {ConfigRequest::kIgnore, 0, false};
 }
 
 ServiceShell::ServiceShell(const Ports& ports)
     : ports_(ports), tracker_(ports.foreground), block_(std::make_unique<SettingsBlock>()) {}
+
+ServiceShell::~ServiceShell() { StopApplies(); }
 
 SettingsBlock ServiceShell::BlockSnapshot() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -37,11 +39,30 @@ bool ServiceShell::Search() {
     return found;
 }
 
-void ServiceShell::SendStartCommand() { ports_.device.SendCommand(kStartCommand); }
+void ServiceShell::SendOrDefer(const Command& command) {
+    {
+        std::lock_guard<std::mutex> hold(applyLock_);
+        if (applyBusy_) {
+            deferred_.push_back(command);
+            return;
+        }
+    }
+    ports_.device.SendCommand(command.data());
+}
 
 void ServiceShell::SendProfileCommand(int profile) {
-    uint8_t command[8] = {0x01, static_cast<uint8_t>(profile), 0, 0, 0, 0, 0, 0};
-    ports_.device.SendCommand(command);
+    // The keyboard may take its performance settings along with the profile.
+    cache_.ForgetPerformance();
+    SendOrDefer(Command{0x01, static_cast<uint8_t>(profile), 0, 0, 0, 0, 0, 0});
+}
+
+void ServiceShell::ReadProfileInto() {
+    int current = 0;
+    // A keyboard that does not answer must not make profile 0 the user's active profile.
+    if (!ports_.device.ReadCurrentProfile(current) || current < 0 || current >= kProfileCount)
+        return;
+    std::lock_guard<std::mutex> guard(lock_);
+    block_->CurrentProfile = current;
 }
 
 void ServiceShell::DetermineSettingsFolder() {
@@ -74,21 +95,14 @@ void ServiceShell::FinishStart() {
         ports_.store.Init(*block_);
     }
     ports_.device.QueryFirmwareVersion();
-    int current = ports_.device.ReadCurrentProfile();
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        block_->CurrentProfile = current;
-    }
-    if (found)
-        ShowTrayIcon(true);
-    else
-        ShowTrayIcon(false);
+    ReadProfileInto();
+    ShowTrayIcon(found);
     {
         std::lock_guard<std::mutex> guard(lock_);
         block_->tail.KeyboardPlugIn = found ? 1 : 0;
         SaveLocked();
     }
-    SendStartCommand();
+    ports_.device.SendCommand(kStartCommand);
 }
 
 void ServiceShell::ShowTrayIcon(bool show) {
@@ -102,8 +116,13 @@ void ServiceShell::ShowTrayIcon(bool show) {
 }
 
 void ServiceShell::RefreshDevicePresence(bool found, bool releaseReader) {
+    // Whatever happened around a search, the keyboard may not be the one the service
+    // last wrote to: the next apply sends everything.
+    cache_.ForgetAll();
     if (!found) {
         devicePresent_ = 0;
+        // After the flag: an apply about to start sees the keyboard absent, one running is cancelled.
+        ports_.device.CancelApply();
         ShowTrayIcon(false);
         std::lock_guard<std::mutex> guard(lock_);
         block_->tail.KeyboardPlugIn = 0;
@@ -114,14 +133,18 @@ void ServiceShell::RefreshDevicePresence(bool found, bool releaseReader) {
     if (releaseReader)
         ports_.reader.Release();
     ShowTrayIcon(true);
-    int current = ports_.device.ReadCurrentProfile();
+    // A running apply ends by naming the block's profile; reading the keyboard's now
+    // would put a command inside its transfers.
+    if (!ApplyBusy())
+        ReadProfileInto();
     {
         std::lock_guard<std::mutex> guard(lock_);
-        block_->CurrentProfile = current;
         block_->tail.KeyboardPlugIn = 1;
         SaveLocked();
     }
-    SendStartCommand();
+    SendOrDefer(Command{0x02, 0xFF, 0x10, 0x01, 0, 0, 0, 0});
+    if (applyOwed_)
+        RequestApply(true, false);
 }
 
 void ServiceShell::OnDeviceArrival(const std::wstring& interfaceName) {
@@ -154,19 +177,10 @@ void ServiceShell::OnResume() {
 void ServiceShell::OnConfigMessage(uintptr_t wParam, intptr_t lParam) {
     ConfigRequest request = DecodeConfigRequest(wParam, lParam);
     switch (request.kind) {
-    case ConfigRequest::kApply: {
+    case ConfigRequest::kApply:
         DiagWrite(L"apply setting to keyboard!\n");
-        // The writes take seconds; the reader may save meanwhile, so they work on a copy.
-        auto snapshot = std::make_unique<SettingsBlock>();
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            ports_.store.Load(*block_);
-            *snapshot = *block_;
-        }
-        ports_.device.ApplyAll(*snapshot);
-        ports_.config.Post(0, kConfigApplyDone);
+        RequestApply(request.reset, true);
         break;
-    }
     case ConfigRequest::kSelectProfile: {
         SendProfileCommand(request.profile);
         std::lock_guard<std::mutex> guard(lock_);
@@ -181,15 +195,27 @@ void ServiceShell::OnConfigMessage(uintptr_t wParam, intptr_t lParam) {
 void ServiceShell::CheckForegroundProfiles() {
     if (!DevicePresent())
         return;
-    for (int i = 0; i < kProfileCount; ++i) {
-        std::wstring gameFile;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (i == block_->CurrentProfile)
-                continue;
-            gameFile = FieldText(block_->profiles[i].GameFile);
+    std::wstring gameFiles[kProfileCount];
+    int current = 0;
+    bool anotherLinked = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        current = block_->CurrentProfile;
+        for (int i = 0; i < kProfileCount; ++i) {
+            gameFiles[i] = FieldText(block_->profiles[i].GameFile);
+            anotherLinked = anotherLinked || (i != current && !gameFiles[i].empty());
         }
-        if (gameFile.empty() || !tracker_.IsForegroundProgram(gameFile))
+    }
+    if (!anotherLinked)
+        return;
+    // Several profiles may link the same program (through import). The active one keeps
+    // it; otherwise the first that links it wins and the check stops there, so the
+    // keyboard does not flip between them.
+    if (current >= 0 && current < kProfileCount && !gameFiles[current].empty() &&
+        tracker_.IsForegroundProgram(gameFiles[current]))
+        return;
+    for (int i = 0; i < kProfileCount; ++i) {
+        if (i == current || gameFiles[i].empty() || !tracker_.IsForegroundProgram(gameFiles[i]))
             continue;
         SendProfileCommand(i);
         {
@@ -198,6 +224,7 @@ void ServiceShell::CheckForegroundProfiles() {
             SaveLocked();
         }
         ports_.config.Post(static_cast<uintptr_t>(i), kConfigProfileChanged);
+        return;
     }
 }
 
@@ -225,6 +252,12 @@ void ServiceShell::OnExitCommand() {
 void ServiceShell::OnInputReport(const uint8_t* report, size_t transferred) {
     WriteReadDiagnostic(report, 4);
     InputEvent event = DecodeInputReport(report, transferred);
+    // The keyboard changed itself, whether or not the configuration program is there to
+    // hear of it: what the service last wrote for that part is no longer what it holds.
+    if (event.kind == InputEventKind::ProfileChanged)
+        cache_.ForgetPerformance();
+    else if (event.kind == InputEventKind::EffectChanged)
+        cache_.ForgetLighting();
     if (event.kind == InputEventKind::None || !ports_.config.Exists())
         return;
     InputEventNotice notice{};
@@ -235,4 +268,123 @@ void ServiceShell::OnInputReport(const uint8_t* report, size_t transferred) {
         SaveLocked();
     }
     ports_.config.Post(notice.wParam, notice.lParam);
+}
+
+// ---- the apply thread ----------------------------------------------------------
+
+bool ServiceShell::ApplyBusy() {
+    std::lock_guard<std::mutex> hold(applyLock_);
+    return applyBusy_;
+}
+
+void ServiceShell::RequestApply(bool full, bool notify) {
+    std::lock_guard<std::mutex> hold(applyLock_);
+    if (quitting_)
+        return;
+    // Requests that arrive while an apply runs become one follow-up apply of the files
+    // as they are then.
+    applyRequested_ = true;
+    requestFull_ = requestFull_ || full;
+    requestNotify_ = requestNotify_ || notify;
+    applyBusy_ = true;
+    if (!applyThread_.joinable())
+        applyThread_ = std::thread([this] { ApplyThread(); });
+    applyChanged_.notify_all();
+}
+
+void ServiceShell::ApplyThread() {
+    std::unique_lock<std::mutex> hold(applyLock_);
+    for (;;) {
+        applyChanged_.wait(hold, [this] { return quitting_ || applyRequested_; });
+        if (quitting_)
+            break;
+        const bool full = requestFull_;
+        const bool notify = requestNotify_;
+        applyRequested_ = requestFull_ = requestNotify_ = false;
+        hold.unlock();
+        RunApply(full, notify);
+        hold.lock();
+        while (!deferred_.empty() && !quitting_) {
+            hold.unlock();
+            SendDeferred();
+            hold.lock();
+        }
+        if (!applyRequested_) {
+            applyBusy_ = false;
+            applyChanged_.notify_all();
+        }
+    }
+    deferred_.clear();
+    applyBusy_ = false;
+    applyChanged_.notify_all();
+}
+
+void ServiceShell::SendDeferred() {
+    for (;;) {
+        Command command;
+        {
+            std::lock_guard<std::mutex> hold(applyLock_);
+            if (deferred_.empty() || quitting_)
+                return;
+            command = deferred_.front();
+            deferred_.pop_front();
+        }
+        ports_.device.SendCommand(command.data());
+    }
+}
+
+void ServiceShell::RunApply(bool full, bool notify) {
+    ports_.device.ResetCancel();
+    // The writes take seconds; the reader may save meanwhile, so they work on a copy.
+    auto snapshot = std::make_unique<SettingsBlock>();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ports_.store.Load(*block_);
+        *snapshot = *block_;
+    }
+    ApplyOutcome outcome;
+    // Checked after the cancel was reset: an unplug from now on cancels this apply.
+    if (DevicePresent()) {
+        ApplyJob job;
+        job.full = full;
+        job.cache = &cache_;
+        job.finalProfile = [this] {
+            std::lock_guard<std::mutex> guard(lock_);
+            return block_->CurrentProfile;
+        };
+        job.stop = &stopApply_;
+        job.betweenGroups = [this] { SendDeferred(); };
+        outcome = ports_.device.Apply(*snapshot, job);
+    } else {
+        DiagWrite(L"apply: no keyboard\n");
+        outcome.allWritten = false;
+    }
+    const bool reached = outcome.allWritten && !outcome.stopped;
+    if (!reached) {
+        cache_.ForgetAll();
+        DiagWrite(L"apply: the settings did not reach the keyboard\n");
+    }
+    applyOwed_ = !reached;
+    // Stopped at the end of the service: the configuration program is being closed.
+    if (notify && !outcome.stopped) {
+        if (!reached)
+            ports_.config.Post(0, kConfigApplyFailed);
+        ports_.config.Post(0, kConfigApplyDone);
+    }
+}
+
+void ServiceShell::StopApplies() {
+    {
+        std::lock_guard<std::mutex> hold(applyLock_);
+        quitting_ = true;
+        stopApply_ = true;
+        applyChanged_.notify_all();
+    }
+    if (applyThread_.joinable())
+        applyThread_.join();
+}
+
+bool ServiceShell::WaitApplyIdle(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(applyLock_);
+    return applyChanged_.wait_for(hold, limit, [this] { return !applyBusy_; });
 }

@@ -3,6 +3,7 @@
 // thread and the pauses. The Win32 program implements them in win32/; the tests use fakes.
 #pragma once
 
+#include "service/apply.h"
 #include "settings/settings_block.h"
 
 #include <cstdint>
@@ -13,12 +14,19 @@ public:
     virtual ~ShellDevice() = default;
     // One search for the keyboard (opens its handles); true when the command collection was opened.
     virtual bool Search() = 0;
-    virtual void SendCommand(const uint8_t command[8]) = 0;
+    // True when the command was written.
+    virtual bool SendCommand(const uint8_t command[8]) = 0;
     virtual void QueryFirmwareVersion() = 0;
-    virtual int ReadCurrentProfile() = 0;
-    // Writes everything in the block to the keyboard (performance, keys, macros, lighting,
-    // active profile) with the protocol's pauses. The block is a snapshot owned by the caller.
-    virtual void ApplyAll(const SettingsBlock& block) = 0;
+    // The keyboard's active profile; false when the keyboard did not answer.
+    virtual bool ReadCurrentProfile(int& profile) = 0;
+    // On the apply thread: writes the block as the job says (performance, keys, macros,
+    // lighting, active profile) with the protocol's pauses. The block is a snapshot
+    // owned by the caller.
+    virtual ApplyOutcome Apply(const SettingsBlock& block, const ApplyJob& job) = 0;
+    // Any thread: the keyboard is gone. The running apply's remaining writes fail
+    // without reaching the device and its pauses end at once, until ResetCancel.
+    virtual void CancelApply() = 0;
+    virtual void ResetCancel() = 0;
 };
 
 class SettingsStore {

@@ -1,12 +1,17 @@
 // Test support: a HID platform with a scripted list of interfaces. It can carry the
 // simulated keyboard's two collections (reports then reach the simulated keyboard),
-// counts what is open, and fails any step on request.
+// counts what is open, and fails any step on request. Every call takes one lock, so
+// the reader, the apply and the window thread may use it at once; while they do, the
+// test reaches the keyboard only through WithKeyboard and the key and plug helpers.
 #pragma once
 
 #include "service/hid_platform.h"
 #include "simkbd/sim_keyboard.h"
 
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,9 @@ public:
     std::vector<FakeInterface> interfaces;
     SimKeyboard* keyboard = nullptr; // reached through handles on the command collection
     bool listFails = false;
-    int enumFailsAt = -1;   // EnumStatus::Failed at this index
-    int detailFailsAt = -1; // InterfacePath fails at this index
+    int enumFailsAt = -1;          // EnumStatus::Failed at this index
+    int detailFailsAt = -1;        // InterfacePath fails at this index
+    bool featureReadsFail = false; // a keyboard that takes commands but does not answer
 
     // Every platform call that changes something, in order: "open <path> <access>",
     // "close <handle>", "set event".
@@ -41,8 +47,18 @@ public:
     void AddInterface(const std::wstring& path, uint16_t vid, uint16_t pid, uint16_t usagePage,
                       uint16_t featureLength, uint16_t inputLength);
 
-    size_t OpenHandleCount() const { return open_.size(); }
-    bool IsOpen(HidHandle handle) const { return open_.count(handle) != 0; }
+    size_t OpenHandleCount() const;
+    bool IsOpen(HidHandle handle) const;
+    int InputReadsBegun() const;
+
+    // The keyboard while other threads use the platform.
+    void WithKeyboard(const std::function<void(SimKeyboard&)>& f);
+    void PressProfileKey(uint8_t profile);
+    void PressEffectKey(uint8_t code);
+    // Unplugged, the keyboard's collections are no longer listed and a pending read ends
+    // with an error, as on the platform.
+    void Unplug();
+    void Plug();
     // The interface path and access of an open handle.
     const FakeInterface* InterfaceOf(HidHandle handle) const;
     HidAccess AccessOf(HidHandle handle) const;
@@ -64,7 +80,10 @@ public:
     void SetReadEvent(HidHandle event) override;
     void ResetReadEvent(HidHandle event) override;
     void WaitReadEvent(HidHandle event) override;
+    size_t WaitAnyEvent(const HidHandle* events, size_t count) override;
+    HidHandle Duplicate(HidHandle handle) override;
     bool BeginInputRead(HidHandle handle, HidHandle event, uint8_t* buffer, size_t length) override;
+    void CancelInputRead(HidHandle handle) override;
     size_t EndInputRead(HidHandle handle) override;
 
 private:
@@ -72,9 +91,28 @@ private:
         size_t index;
         HidAccess access;
     };
+    struct PendingRead {
+        bool active = false;
+        bool done = false;
+        HidHandle handle = kInvalidHidHandle;
+        HidHandle event = kInvalidHidHandle;
+        uint8_t* buffer = nullptr;
+        size_t length = 0;
+        size_t transferred = 0;
+    };
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
     std::map<HidHandle, OpenEntry> open_;
     std::map<PreparsedHandle, size_t> preparsed_;
+    std::map<HidHandle, bool> events_;
     HidHandle next_ = 100;
-    size_t pendingRead_ = 0;
+    PendingRead read_;
+    int readsBegun_ = 0;
     bool ReachesKeyboard(HidHandle handle, HidAccess access) const;
+    // An unplugged simulated keyboard's collections are not listed.
+    bool ListedLocked(size_t index) const;
+    std::vector<size_t> ListLocked() const;
+    const FakeInterface* InterfaceOfLocked(HidHandle handle) const;
+    void SignalLocked(HidHandle event);
+    void CompleteReadLocked(bool fail);
 };

@@ -12,7 +12,10 @@ public:
         keyboard_.FeatureWrite(report, length);
         return keyboard_.Plugged();
     }
-    void FeatureRead(uint8_t* report, size_t length) override { keyboard_.FeatureRead(report, length); }
+    bool FeatureRead(uint8_t* report, size_t length) override {
+        keyboard_.FeatureRead(report, length);
+        return keyboard_.Plugged();
+    }
     bool OutputWrite(const uint8_t* report, size_t length) override {
         keyboard_.OutputWrite(report, length);
         return keyboard_.Plugged();

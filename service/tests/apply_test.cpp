@@ -4,12 +4,14 @@
 #include "service/key_matrix.h"
 #include "service/lighting.h"
 #include "service/macro_body.h"
+#include "service/testing/apply_edits.h"
 #include "service/testing/sim_transport.h"
 #include "settings/factory_defaults.h"
 #include "settings/key_tables.h"
 #include "settings/settings_files.h"
 #include "settings/testing/temp_settings_folder.h"
 #include "settings/testing/diag_capture.h"
+#include "settings/text_utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -214,5 +216,138 @@ TEST(ApplyAllSettings, ReadsConfigIniAndTheProfileFilesUnderTheServicesLock) {
     ASSERT_EQ(j.size(), 103u);
     EXPECT_EQ(j.front(), "F 0011000405000000B0 @0");
     EXPECT_EQ(j.back(), "F 0001020000000000A9 @5300");
+    ExpectNoProtocolErrors(keyboard);
+}
+
+// ---- applies that send only what the keyboard lacks ------------------------------
+
+namespace {
+
+// The command byte of every feature report in the journal, in order.
+std::vector<uint8_t> Commands(const SimKeyboard& keyboard) {
+    std::vector<uint8_t> commands;
+    for (const std::string& line : keyboard.Journal())
+        if (line.rfind("F 00", 0) == 0)
+            commands.push_back(static_cast<uint8_t>(std::stoi(line.substr(4, 2), nullptr, 16)));
+    return commands;
+}
+
+} // namespace
+
+// A full apply of A, then the reduced apply of B, leaves the keyboard holding exactly what
+// a fresh keyboard holds after one full apply of B; the reduced apply sends only the
+// groups that changed (with the units they belong to) and the closing profile command.
+TEST(ReducedApply, SendsWhatChangedAndLeavesTheKeyboardAsAFullApplyDoes) {
+    for (const ApplyEdit& edit : ApplyEdits()) {
+        SCOPED_TRACE(edit.name);
+        auto a = ApplyEditBase();
+        auto b = std::make_unique<SettingsBlock>(*a);
+        edit.apply(*b);
+
+        VirtualClock clock;
+        SimKeyboard keyboard([&] { return clock.NowMs(); });
+        SimTransport device(keyboard);
+        GroupCache cache;
+        ApplyJob job;
+        job.cache = &cache;
+        ASSERT_TRUE(WriteSettings(device, clock, *a, job).allWritten);
+        keyboard.ClearJournal();
+        const uint64_t before = clock.NowMs();
+        job.full = false;
+        ApplyOutcome outcome = WriteSettings(device, clock, *b, job);
+        EXPECT_TRUE(outcome.allWritten);
+        EXPECT_EQ(Commands(keyboard), edit.commands);
+        EXPECT_EQ(clock.NowMs() - before, edit.pausesMs);
+        ExpectNoProtocolErrors(keyboard);
+
+        SimKeyboard fresh;
+        SimTransport freshDevice(fresh);
+        VirtualClock freshClock;
+        WriteAllSettings(freshDevice, freshClock, *b);
+        EXPECT_EQ(keyboard.DescribeState(), fresh.DescribeState());
+
+        // And once more: the keyboard now holds B, so only the closing command goes out.
+        keyboard.ClearJournal();
+        WriteSettings(device, clock, *b, job);
+        EXPECT_EQ(Commands(keyboard), std::vector<uint8_t>{0x01});
+    }
+}
+
+// A one-colour change costs the lighting groups and the closing command, under 30 % of the
+// full apply's 5.4 s of pauses.
+TEST(ReducedApply, AColourChangeIsUnderAThirdOfTheFullApply) {
+    const ApplyEdit& colour = ApplyEdits()[0];
+    EXPECT_LE(colour.pausesMs * 100, 5400u * 30);
+}
+
+// Whatever the service cannot be sure of is sent whole.
+TEST(ReducedApply, AfterAFailedWriteOrWhatTheKeyboardChangedTheGroupsAreSentAgain) {
+    auto a = ApplyEditBase();
+    VirtualClock clock;
+    SimKeyboard keyboard([&] { return clock.NowMs(); });
+    SimTransport device(keyboard);
+    GroupCache cache;
+    ApplyJob job;
+    job.cache = &cache;
+    job.full = false;
+    ASSERT_TRUE(WriteSettings(device, clock, *a, job).allWritten);
+    EXPECT_EQ(keyboard.Journal().size(), 103u) << "nothing known yet: everything";
+
+    keyboard.Unplug();
+    EXPECT_FALSE(WriteSettings(device, clock, *a, job).allWritten) << "the closing command fails";
+    keyboard.Plug();
+    keyboard.ClearJournal();
+    EXPECT_TRUE(WriteSettings(device, clock, *a, job).allWritten);
+    EXPECT_EQ(keyboard.Journal().size(), 103u) << "after a failed write: everything";
+
+    keyboard.ClearJournal();
+    cache.ForgetLighting(); // the keyboard's effect key
+    WriteSettings(device, clock, *a, job);
+    EXPECT_EQ(Commands(keyboard), kLightingCommands);
+
+    keyboard.ClearJournal();
+    cache.ForgetPerformance(); // the keyboard's profile key
+    WriteSettings(device, clock, *a, job);
+    EXPECT_EQ(Commands(keyboard), (std::vector<uint8_t>{0x11, 0x01}));
+
+    keyboard.ClearJournal();
+    job.full = true; // the reset
+    WriteSettings(device, clock, *a, job);
+    EXPECT_EQ(keyboard.Journal().size(), 103u);
+}
+
+// A group forgotten while the apply was writing it is not recorded as held.
+TEST(ReducedApply, AGroupForgottenDuringTheApplyStaysForgotten) {
+    auto a = ApplyEditBase();
+    VirtualClock clock;
+    SimKeyboard keyboard;
+    SimTransport device(keyboard);
+    GroupCache cache;
+    ApplyJob job;
+    job.cache = &cache;
+    job.betweenGroups = [&] {
+        if (cache.Knows(apply_group::Macro(0, 0)))
+            cache.ForgetLighting();
+    };
+    WriteSettings(device, clock, *a, job);
+    EXPECT_TRUE(cache.Knows(apply_group::kKeyMatrix));
+    EXPECT_FALSE(cache.Knows(apply_group::kColours)) << "forgotten after the apply took its snapshot";
+}
+
+// Stopped (the service ends), the apply finishes the group it is writing and starts no other.
+TEST(ReducedApply, AStopEndsTheApplyBetweenGroups) {
+    auto a = ApplyEditBase();
+    VirtualClock clock;
+    SimKeyboard keyboard;
+    SimTransport device(keyboard);
+    std::atomic<bool> stop{false};
+    ApplyJob job;
+    job.stop = &stop;
+    int groups = 0;
+    job.betweenGroups = [&] { stop = ++groups == 3; };
+    ApplyOutcome outcome = WriteSettings(device, clock, *a, job);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.groupsSent, 3);
+    EXPECT_EQ(Commands(keyboard), (std::vector<uint8_t>{0x11, 0x0C, 0x0D, 0x0D, 0x0D, 0x0D, 0x10}));
     ExpectNoProtocolErrors(keyboard);
 }

@@ -116,12 +116,9 @@ TEST(EnumHidMouse, EveryFailureEndsTheSearchWithZeroAndItsDiagnostic) {
         {"enumeration", [](FakeHidPlatform& p) { p.enumFailsAt = 0; }, nullptr},
         {"detail", [](FakeHidPlatform& p) { p.detailFailsAt = 0; },
          L"SetupDiGetDeviceInterfaceDetail failed.\n"},
-        {"probe open", [](FakeHidPlatform& p) { p.interfaces[0].openFails[0] = true; }, nullptr},
         {"preparsed", [](FakeHidPlatform& p) { p.interfaces[0].preparsedFails = true; },
          L"HidD_GetPreparsedData failed.\n"},
         {"caps", [](FakeHidPlatform& p) { p.interfaces[0].capsFails = true; }, L"HidP_GetCaps failed."},
-        {"read open", [](FakeHidPlatform& p) { p.interfaces[0].openFails[1] = true; }, nullptr},
-        {"command open", [](FakeHidPlatform& p) { p.interfaces[1].openFails[2] = true; }, nullptr},
     };
     for (const Case& c : cases) {
         Search s;
@@ -134,6 +131,34 @@ TEST(EnumHidMouse, EveryFailureEndsTheSearchWithZeroAndItsDiagnostic) {
             EXPECT_TRUE(s.diag.Contains(c.diagnostic)) << c.name;
         }
         EXPECT_FALSE(s.diag.Contains(L"CreateFile hHidHandle successful\n")) << c.name;
+    }
+}
+
+// One interface that cannot be opened does not end the search: the next may be the keyboard.
+TEST(EnumHidMouse, AnInterfaceThatCannotBeOpenedIsPassedOver) {
+    struct Case {
+        const char* name;
+        void (*arrange)(FakeHidPlatform&);
+        int result;
+        bool readHandle;
+    } cases[] = {
+        {"foreign device before the keyboard",
+         [](FakeHidPlatform& p) { p.interfaces[0].openFails[0] = true; }, 1, true},
+        {"the keyboard's event collection", [](FakeHidPlatform& p) { p.interfaces[2].openFails[0] = true; },
+         1, false},
+        {"its read handle", [](FakeHidPlatform& p) { p.interfaces[2].openFails[1] = true; }, 1, false},
+        {"its command handle", [](FakeHidPlatform& p) { p.interfaces[3].openFails[2] = true; }, 0, true},
+    };
+    for (const Case& c : cases) {
+        Search s;
+        s.platform.AddWineDevices();
+        s.platform.AddSimKeyboard();
+        c.arrange(s.platform);
+        EXPECT_EQ(s.Run(), c.result) << c.name;
+        EXPECT_EQ(s.state.DevicePresent, c.result) << c.name;
+        EXPECT_EQ(s.state.hHidHandleRead != kInvalidHidHandle, c.readHandle) << c.name;
+        EXPECT_EQ(s.StrayHandles(), 0u) << c.name;
+        EXPECT_TRUE(s.diag.Contains(L"SetupDiEnumDeviceInterfaces failed.\n") == (c.result == 0)) << c.name;
     }
 }
 

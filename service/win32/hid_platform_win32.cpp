@@ -138,12 +138,35 @@ void Win32HidPlatform::SetReadEvent(HidHandle event) { SetEvent(ToHandle(event))
 void Win32HidPlatform::ResetReadEvent(HidHandle event) { ResetEvent(ToHandle(event)); }
 void Win32HidPlatform::WaitReadEvent(HidHandle event) { WaitForSingleObject(ToHandle(event), INFINITE); }
 
+size_t Win32HidPlatform::WaitAnyEvent(const HidHandle* events, size_t count) {
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS];
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS)
+        return count;
+    for (size_t i = 0; i < count; ++i)
+        handles[i] = ToHandle(events[i]);
+    DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(count), handles, FALSE, INFINITE);
+    return woken < WAIT_OBJECT_0 + count ? woken - WAIT_OBJECT_0 : count;
+}
+
+HidHandle Win32HidPlatform::Duplicate(HidHandle handle) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), ToHandle(handle), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return kInvalidHidHandle;
+    return FromHandle(copy);
+}
+
 bool Win32HidPlatform::BeginInputRead(HidHandle handle, HidHandle event, uint8_t* buffer, size_t length) {
     state_->read = OVERLAPPED{};
     state_->read.hEvent = ToHandle(event);
     BOOL done = ReadFile(ToHandle(handle), buffer, static_cast<DWORD>(length), nullptr, &state_->read);
     state_->readPending = done || GetLastError() == ERROR_IO_PENDING;
     return state_->readPending;
+}
+
+void Win32HidPlatform::CancelInputRead(HidHandle handle) {
+    if (state_->readPending)
+        CancelIoEx(ToHandle(handle), &state_->read);
 }
 
 size_t Win32HidPlatform::EndInputRead(HidHandle handle) {

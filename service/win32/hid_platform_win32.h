@@ -31,7 +31,10 @@ public:
     void SetReadEvent(HidHandle event) override;
     void ResetReadEvent(HidHandle event) override;
     void WaitReadEvent(HidHandle event) override;
+    size_t WaitAnyEvent(const HidHandle* events, size_t count) override;
+    HidHandle Duplicate(HidHandle handle) override;
     bool BeginInputRead(HidHandle handle, HidHandle event, uint8_t* buffer, size_t length) override;
+    void CancelInputRead(HidHandle handle) override;
     size_t EndInputRead(HidHandle handle) override;
 
 private:

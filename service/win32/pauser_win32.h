@@ -6,9 +6,12 @@
 
 #include "service/pauser.h"
 
+#include <windows.h>
+
 class Win32Pauser : public Pauser {
 public:
-    Win32Pauser();
+    // cancel: a manual-reset event; once it is set every pause ends at once.
+    explicit Win32Pauser(HANDLE cancel = nullptr);
     ~Win32Pauser() override;
     Win32Pauser(const Win32Pauser&) = delete;
     Win32Pauser& operator=(const Win32Pauser&) = delete;
@@ -16,7 +19,23 @@ public:
 
 private:
     int64_t NowUs() const;
+    HANDLE cancel_;
     long long frequency_;
     bool periodSet_;
     PauseDeadlines deadlines_;
+};
+
+// The service's applies: one Win32Pauser each, all sharing one cancel event.
+class Win32ApplyPauses : public ApplyPauses {
+public:
+    Win32ApplyPauses();
+    ~Win32ApplyPauses() override;
+    Win32ApplyPauses(const Win32ApplyPauses&) = delete;
+    Win32ApplyPauses& operator=(const Win32ApplyPauses&) = delete;
+    std::unique_ptr<Pauser> Begin() override;
+    void Cancel() override;
+    void Reset() override;
+
+private:
+    HANDLE cancel_;
 };

@@ -7,6 +7,8 @@
 #include "settings/factory_defaults.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -41,8 +43,18 @@ inline std::string Hex(const uint8_t* b, size_t n) {
 struct FakeDevice : ShellDevice {
     FakeLog& log;
     std::vector<bool> searchResults; // consumed front to back; then `present`
-    bool present = true;
+    std::atomic<bool> present{true};
     int currentProfile = 0;
+    bool answers = true;             // the keyboard answers the profile read
+    std::atomic<bool> applyOk{true}; // every write of an apply reaches the keyboard
+    // While closed, an apply waits inside its first group (a test's stand-in for the pauses)
+    // until opened or cancelled.
+    std::mutex gateLock;
+    std::condition_variable gateChanged;
+    bool gateOpen = true;
+    bool inside = false;
+    bool cancelled = false;
+
     explicit FakeDevice(FakeLog& l) : log(l) {}
     bool Search() override {
         bool r = present;
@@ -53,15 +65,68 @@ struct FakeDevice : ShellDevice {
         log.Add(r ? "search found" : "search none");
         return r;
     }
-    void SendCommand(const uint8_t c[8]) override { log.Add("cmd " + Hex(c, 8)); }
-    void QueryFirmwareVersion() override { log.Add("fw"); }
-    int ReadCurrentProfile() override {
-        log.Add("readcur");
-        return currentProfile;
+    bool SendCommand(const uint8_t c[8]) override {
+        log.Add("cmd " + Hex(c, 8));
+        return present;
     }
-    void ApplyAll(const SettingsBlock& b) override {
-        log.Add("apply current=" + std::to_string(b.CurrentProfile) +
-                " polling0=" + std::to_string(b.profiles[0].PollingRate));
+    void QueryFirmwareVersion() override { log.Add("fw"); }
+    bool ReadCurrentProfile(int& profile) override {
+        log.Add("readcur");
+        if (answers)
+            profile = currentProfile;
+        return answers;
+    }
+    ApplyOutcome Apply(const SettingsBlock& b, const ApplyJob& job) override {
+        log.Add(std::string("apply ") + (job.full ? "full" : "reduced") + " current=" +
+                std::to_string(b.CurrentProfile) + " polling0=" + std::to_string(b.profiles[0].PollingRate));
+        ApplyOutcome outcome;
+        {
+            std::unique_lock<std::mutex> hold(gateLock);
+            inside = true;
+            gateChanged.notify_all();
+            // The stop flag is not signalled: look at it now and then.
+            while (!gateOpen && !cancelled && !(job.stop && job.stop->load()))
+                gateChanged.wait_for(hold, std::chrono::milliseconds(2));
+            inside = false;
+            if (cancelled) {
+                outcome.allWritten = false;
+                return outcome; // the keyboard is gone: nothing more is written
+            }
+        }
+        if (job.betweenGroups)
+            job.betweenGroups();
+        if (job.stop && job.stop->load()) {
+            outcome.stopped = true;
+            return outcome;
+        }
+        if (!applyOk)
+            outcome.allWritten = false;
+        log.Add("apply end profile=" +
+                std::to_string(job.finalProfile ? job.finalProfile() : b.CurrentProfile));
+        return outcome;
+    }
+    void CancelApply() override {
+        std::lock_guard<std::mutex> hold(gateLock);
+        cancelled = true;
+        gateChanged.notify_all();
+    }
+    void ResetCancel() override {
+        std::lock_guard<std::mutex> hold(gateLock);
+        cancelled = false;
+    }
+    void CloseGate() {
+        std::lock_guard<std::mutex> hold(gateLock);
+        gateOpen = false;
+    }
+    void OpenGate() {
+        std::lock_guard<std::mutex> hold(gateLock);
+        gateOpen = true;
+        gateChanged.notify_all();
+    }
+    // True once an apply waits at the gate, within the limit.
+    bool WaitInside() {
+        std::unique_lock<std::mutex> hold(gateLock);
+        return gateChanged.wait_for(hold, std::chrono::seconds(10), [this] { return inside; });
     }
 };
 

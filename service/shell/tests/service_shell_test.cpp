@@ -6,12 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
 
+// The apply thread writes diagnostics too.
+std::mutex g_diagLock;
 std::wstring g_diag;
-void CaptureDiag(const std::wstring& text) { g_diag += text; }
+void CaptureDiag(const std::wstring& text) {
+    std::lock_guard<std::mutex> hold(g_diagLock);
+    g_diag += text;
+}
+size_t DiagFind(const std::wstring& text) {
+    std::lock_guard<std::mutex> hold(g_diagLock);
+    return g_diag.find(text);
+}
+void DiagClear() {
+    std::lock_guard<std::mutex> hold(g_diagLock);
+    g_diag.clear();
+}
 
 using Lines = std::vector<std::string>;
 
@@ -28,10 +43,18 @@ struct ShellTest : ::testing::Test {
     DiagSinkFn previousSink = nullptr;
 
     void SetUp() override {
-        g_diag.clear();
+        DiagClear();
         previousSink = SetDiagSink(CaptureDiag);
     }
-    void TearDown() override { SetDiagSink(previousSink); }
+    void TearDown() override {
+        shell.StopApplies();
+        SetDiagSink(previousSink);
+    }
+    // A request from the configuration program, and its apply to the end.
+    void Apply(uintptr_t wParam = 0) {
+        shell.OnConfigMessage(wParam, 0);
+        ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+    }
 
     void Start() {
         shell.DetermineSettingsFolder();
@@ -42,11 +65,11 @@ struct ShellTest : ::testing::Test {
     void StartPresent() {
         Start();
         log.Take();
-        g_diag.clear();
+        DiagClear();
     }
     void Link(int profile, const std::wstring& path) {
         SetFieldText(store.files.profiles[profile].GameFile, path);
-        shell.OnConfigMessage(0, 0); // an apply loads the files into the service's block
+        Apply(); // an apply loads the files into the service's block
         log.Take();
     }
 };
@@ -73,7 +96,7 @@ TEST_F(ShellTest, StartWithoutKeyboardSearchesTenTimesAndClosesConfigurationProg
         expected.push_back(s);
     EXPECT_EQ(log.Take(), expected);
     EXPECT_FALSE(shell.DevicePresent());
-    EXPECT_NE(g_diag.find(L"Hide icon and write device NULL\n"), std::wstring::npos);
+    EXPECT_NE(DiagFind(L"Hide icon and write device NULL\n"), std::wstring::npos);
 }
 
 TEST_F(ShellTest, StartFindsKeyboardOnThirdSearch) {
@@ -96,7 +119,7 @@ TEST_F(ShellTest, PluggingInAfterAbsentStartShowsIconReleasesReaderAndSavesPlugI
     EXPECT_EQ(log.Take(), (Lines{"search found", "reader released", "tray add", "readcur",
                                  "save current=2 plugin=1", "cmd 02FF100100000000"}));
     EXPECT_TRUE(shell.DevicePresent());
-    EXPECT_NE(g_diag.find(L"DBT_DEVICEARRIVAL EnumHidMouse()\n"), std::wstring::npos);
+    EXPECT_NE(DiagFind(L"DBT_DEVICEARRIVAL EnumHidMouse()\n"), std::wstring::npos);
 }
 
 TEST_F(ShellTest, UnplugHidesIconClosesConfigurationProgramAndSavesPlugInZero) {
@@ -123,8 +146,8 @@ TEST_F(ShellTest, ConsoleConnectAndResumeSearchAgainDisconnectOnlyWrites) {
     device.present = false;
     shell.OnResume();
     EXPECT_EQ(log.Take(), (Lines{"search none", "tray remove", "quit", "save current=0 plugin=0"}));
-    EXPECT_NE(g_diag.find(L"OnWtsSessionChange WTS_CONSOLE_DISCONNECT\n"), std::wstring::npos);
-    EXPECT_NE(g_diag.find(L"System resumed automatically PBT_APMRESUMEAUTOMATIC.\n"), std::wstring::npos);
+    EXPECT_NE(DiagFind(L"OnWtsSessionChange WTS_CONSOLE_DISCONNECT\n"), std::wstring::npos);
+    EXPECT_NE(DiagFind(L"System resumed automatically PBT_APMRESUMEAUTOMATIC.\n"), std::wstring::npos);
 }
 
 TEST_F(ShellTest, ApplyLoadsTheFilesWritesASnapshotAndReportsCompletion) {
@@ -132,18 +155,58 @@ TEST_F(ShellTest, ApplyLoadsTheFilesWritesASnapshotAndReportsCompletion) {
     store.files.CurrentProfile = 2;
     store.files.profiles[0].PollingRate = 3;
     for (uintptr_t w : {0u, 1u}) {
-        shell.OnConfigMessage(w, 0);
-        EXPECT_EQ(log.Take(), (Lines{"load", "apply current=2 polling0=3", "post 0,1"}));
+        Apply(w);
+        const std::string scope = w == 1 ? "full" : "reduced"; // the reset sends everything
+        EXPECT_EQ(log.Take(), (Lines{"load", "apply " + scope + " current=2 polling0=3",
+                                     "apply end profile=2", "post 0,1"}));
     }
-    EXPECT_NE(g_diag.find(L"apply setting to keyboard!\n"), std::wstring::npos);
+    EXPECT_NE(DiagFind(L"apply setting to keyboard!\n"), std::wstring::npos);
+    EXPECT_FALSE(shell.ApplyOwed());
 }
 
-TEST_F(ShellTest, ApplyWithoutKeyboardStillReportsCompletion) {
-    device.present = false;
-    Start();
-    log.Take();
-    shell.OnConfigMessage(0, 0);
-    EXPECT_EQ(log.Take().back(), "post 0,1");
+// An apply whose writes did not all reach the keyboard is not called done: the failure
+// notice comes first, then the completion that closes the waiting dialog; the files are
+// applied by themselves when the keyboard is found again.
+TEST_F(ShellTest, FailedApplyIsReportedAndRepeatedWholeWhenTheKeyboardReturns) {
+    struct Case {
+        const char* name;
+        bool present;
+        bool writesFail;
+        Lines expected;
+    } cases[] = {
+        {"keyboard absent", false, false, {"load", "post 0,40", "post 0,1"}},
+        {"writes fail",
+         true,
+         true,
+         {"load", "apply reduced current=0 polling0=0", "apply end profile=0", "post 0,40", "post 0,1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.present = true;
+        device.applyOk = true;
+        shell.OnDeviceArrival(L"x");
+        log.Take();
+        device.present = c.present;
+        if (!c.present)
+            shell.OnDeviceRemoval(L"x");
+        device.applyOk = !c.writesFail;
+        log.Take();
+        Apply();
+        EXPECT_EQ(log.Take(), c.expected);
+        EXPECT_TRUE(shell.ApplyOwed());
+        EXPECT_NE(DiagFind(L"apply: the settings did not reach the keyboard\n"), std::wstring::npos);
+
+        device.present = true;
+        device.applyOk = true;
+        shell.OnDeviceArrival(L"x");
+        ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+        Lines lines = log.Take();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+                  (Lines{"load", "apply full current=0 polling0=0", "apply end profile=0"}))
+            << "applied by itself, whole, and the configuration program is not told";
+        EXPECT_FALSE(shell.ApplyOwed());
+    }
 }
 
 TEST_F(ShellTest, SelectProfileSendsCommandAndNothingElse) {
@@ -199,7 +262,7 @@ TEST_F(ShellTest, InputReports) {
         SCOPED_TRACE(Hex(c.report, 4) + " n=" + std::to_string(c.transferred));
         store.files.CurrentProfile = 0;
         store.files.profiles[0].LtEffectType = -2;
-        shell.OnConfigMessage(0, 0);
+        Apply();
         log.Take();
         config.exists = c.configOpen;
         shell.OnInputReport(c.report, c.transferred);
@@ -208,15 +271,15 @@ TEST_F(ShellTest, InputReports) {
         EXPECT_EQ(store.files.CurrentProfile, c.profile);
         EXPECT_EQ(store.files.profiles[0].LtEffectType, c.effectOfProfile0);
     }
-    EXPECT_NE(g_diag.find(L"ReadThreadFun ReadBuffer[0]:0x04,ReadBuffer[1]:0x05,ReadBuffer[2]:0x03, "
-                          L"ReadBuffer[3]:0x02,ReadBuffer[3]:0x02\n"),
+    EXPECT_NE(DiagFind(L"ReadThreadFun ReadBuffer[0]:0x04,ReadBuffer[1]:0x05,ReadBuffer[2]:0x03, "
+                       L"ReadBuffer[3]:0x02,ReadBuffer[3]:0x02\n"),
               std::wstring::npos);
 }
 
 TEST_F(ShellTest, EffectKeyChangesTheActiveProfilesEffect) {
     StartPresent();
     store.files.CurrentProfile = 3;
-    shell.OnConfigMessage(0, 0);
+    Apply();
     log.Take();
     const uint8_t report[4] = {0x04, 0x06, 0x03, 0x01};
     shell.OnInputReport(report, 8);
@@ -253,17 +316,25 @@ TEST_F(ShellTest, PathDifferingOnlyInCaseMatches) {
     EXPECT_EQ(log.Take().front(), "cmd 0101000000000000");
 }
 
-TEST_F(ShellTest, TwoProfilesLinkingOneProgramSwitchThroughBothEveryCheck) {
+// Two profiles linking one program (possible through import): the first wins, the
+// check stops there, and the next checks leave it be.
+TEST_F(ShellTest, TwoProfilesLinkingOneProgramSwitchOnceToTheFirst) {
     StartPresent();
     Link(1, L"C:\\Games\\Game.exe");
     Link(3, L"C:\\Games\\Game.exe");
     probe.paths[40] = L"C:\\Games\\Game.exe";
     probe.SetForeground(40);
-    for (int check = 0; check < 2; ++check) {
+    shell.CheckForegroundProfiles();
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "save current=1 plugin=1", "post 1,20"}));
+    for (int check = 0; check < 3; ++check) {
         shell.CheckForegroundProfiles();
-        EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "save current=1 plugin=1", "post 1,20",
-                                     "cmd 0103000000000000", "save current=3 plugin=1", "post 3,20"}));
+        EXPECT_TRUE(log.Take().empty());
     }
+    // The user picks the other linking profile while the program is in the foreground: it stays.
+    shell.OnConfigMessage(2, 3);
+    log.Take();
+    shell.CheckForegroundProfiles();
+    EXPECT_TRUE(log.Take().empty());
     EXPECT_EQ(probe.queries, 1);
 }
 
@@ -309,27 +380,6 @@ TEST_F(ShellTest, MenuCommands) {
     config.exists = true;
     shell.OnExitCommand();
     EXPECT_EQ(log.Take(), (Lines{"tray remove", "quit"}));
-}
-
-// The reader saves while the window thread saves and loads: the files are never
-// entered by both at once.
-TEST_F(ShellTest, ReaderAndWindowThreadNeverUseTheFilesAtOnce) {
-    StartPresent();
-    Link(2, L"C:\\Games\\Game.exe");
-    probe.paths[40] = L"C:\\Games\\Game.exe";
-    probe.SetForeground(40);
-    std::thread readerThread([this] {
-        for (int i = 0; i < 300; ++i) {
-            const uint8_t report[4] = {0x04, static_cast<uint8_t>(i % 2 ? 0x05 : 0x06), 0x03, 0x00};
-            shell.OnInputReport(report, 8);
-        }
-    });
-    for (int i = 0; i < 300; ++i) {
-        shell.CheckForegroundProfiles();
-        shell.OnConfigMessage(0, 0);
-    }
-    readerThread.join();
-    EXPECT_FALSE(store.overlapped.load());
 }
 
 } // namespace

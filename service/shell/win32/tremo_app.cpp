@@ -1,6 +1,7 @@
 #include "service/shell/win32/tremo_app.h"
 
 #include "service/shell/win32/tremo_dlg.h"
+#include "settings/diag.h"
 
 constexpr wchar_t kInstanceMutex[] = L"HIDloader";
 constexpr int kAppIconId = 128;
@@ -12,8 +13,10 @@ int CTremoApp::InitInstance() {
 
     HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(kAppIconId));
     CTremoDlg dlg(instance_, icon);
-    if (!dlg.Create())
+    if (!dlg.Create()) {
+        DiagWrite(L"The service window could not start: Tremo ends\n");
         return 1;
+    }
     MSG msg;
     int exitCode = 0;
     for (;;) {
@@ -27,6 +30,7 @@ int CTremoApp::InitInstance() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    dlg.Shutdown();
+    if (!dlg.Shutdown())
+        ExitProcess(static_cast<UINT>(exitCode));
     return exitCode;
 }

@@ -15,6 +15,8 @@ const GUID kHidInterfaceClass = {
     0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 constexpr wchar_t kWindowClass[] = L"TremoServiceWindow";
 constexpr int kSessionRegisterAttempts = 10;
+// The reader ends within milliseconds of being told; longer means it is stuck in a call.
+constexpr uint32_t kReaderStopMs = 5000;
 
 using WtsRegisterFn = BOOL(WINAPI*)(HWND, DWORD);
 using WtsUnregisterFn = BOOL(WINAPI*)(HWND);
@@ -42,7 +44,11 @@ uintptr_t ForegroundWindowValue() { return reinterpret_cast<uintptr_t>(GetForegr
 
 CTremoDlg::CTremoDlg(HINSTANCE instance, HICON icon) : instance_(instance), icon_(icon) {}
 
-CTremoDlg::~CTremoDlg() { Shutdown(); }
+CTremoDlg::~CTremoDlg() {
+    // A reader that will not stop still uses this object: end the process rather than free it.
+    if (!Shutdown())
+        ExitProcess(0);
+}
 
 bool CTremoDlg::Create() {
     WNDCLASSEXW wc{};
@@ -67,8 +73,12 @@ LRESULT CALLBACK CTremoDlg::WindowProc(HWND window, UINT message, WPARAM wParam,
     } else {
         self = reinterpret_cast<CTremoDlg*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     }
-    if (message == WM_NCDESTROY)
+    if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (self)
+            self->window_ = nullptr;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     if (!self)
         return DefWindowProcW(window, message, wParam, lParam);
     return self->OnMessage(message, wParam, lParam);
@@ -77,8 +87,9 @@ LRESULT CALLBACK CTremoDlg::WindowProc(HWND window, UINT message, WPARAM wParam,
 LRESULT CTremoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        OnCreate();
-        return 0;
+        // A step that failed would leave the service deaf to device notices: refuse the
+        // window, and the program ends.
+        return OnCreate() ? 0 : -1;
     case kConfigMessage:
         if (shell_) {
             shell_->OnConfigMessage(wParam, lParam);
@@ -169,9 +180,12 @@ bool CTremoDlg::OnCreate() {
     }
     ports_->deviceState.ReadEvent = reinterpret_cast<HidHandle>(readEvent_.Get());
 
-    reader_ = std::make_unique<Win32ReaderThread>(*shell_, ports_->deviceState);
-    if (reader_->Create())
+    readerHost_ = std::make_unique<ShellReaderHost>(ports_->device, *shell_);
+    reader_ = std::make_unique<InputReader>(ports_->platform, ports_->deviceState.ReadEvent, *readerHost_);
+    if (reader_->Start())
         ports_->reader.Attach(reader_.get());
+    else
+        DiagWrite(L"The reader thread could not start\n");
     shell_->StartReaderIfPresent();
 
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
@@ -262,14 +276,19 @@ void CTremoDlg::UpdateForegroundPolling() {
         polling_ = !KillTimer(window_, kForegroundPollTimer);
 }
 
-void CTremoDlg::Shutdown() {
+bool CTremoDlg::Shutdown() {
     foregroundHook_.Remove();
     if (window_) {
         KillTimer(window_, kForegroundTimer);
         KillTimer(window_, kForegroundPollTimer);
     }
+    if (shell_)
+        shell_->StopApplies();
     if (reader_) {
-        reader_->Stop();
+        if (!reader_->Stop(kReaderStopMs)) {
+            DiagWrite(L"The reader thread did not end\n");
+            return false;
+        }
         ports_->reader.Attach(nullptr);
         reader_.reset();
     }
@@ -286,4 +305,5 @@ void CTremoDlg::Shutdown() {
         DestroyWindow(window_);
         window_ = nullptr;
     }
+    return true;
 }

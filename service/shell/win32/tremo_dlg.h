@@ -6,7 +6,7 @@
 #include "service/device_state.h"
 #include "service/shell/service_shell.h"
 #include "service/shell/win32/foreground_probe_win32.h"
-#include "service/shell/win32/reader_thread_win32.h"
+#include "service/input_reader.h"
 #include "service/shell/win32/shell_ports_win32.h"
 #include "service/shell/win32/unique_handle.h"
 #include "base/window_messages.h"
@@ -33,10 +33,13 @@ public:
     CTremoDlg(const CTremoDlg&) = delete;
     CTremoDlg& operator=(const CTremoDlg&) = delete;
 
+    // False when the window or a step of its start-up failed: the service cannot run.
     bool Create();
     HWND Window() const { return window_; }
-    // After the message loop: the reader ended, notices unregistered, handles closed.
-    void Shutdown();
+    // After the message loop: the apply stopped, the reader ended, notices unregistered,
+    // handles closed. False when the reader did not end: then nothing it uses was freed
+    // and the process must end at once.
+    bool Shutdown();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -57,7 +60,8 @@ private:
     std::wstring trayTexts_[4]; // ids 1300..1303
     std::unique_ptr<TremoPorts> ports_;
     std::unique_ptr<ServiceShell> shell_;
-    std::unique_ptr<Win32ReaderThread> reader_;
+    std::unique_ptr<InputReaderHost> readerHost_;
+    std::unique_ptr<InputReader> reader_;
     UniqueHandle readEvent_;
     UniqueDeviceNotify deviceNotify_;
     UniqueModule wtsapi_;

@@ -4,33 +4,15 @@
 #pragma once
 
 #include "service/device_state.h"
-#include "service/hid_transport.h"
+#include "service/input_reader.h"
+#include "service/shell/platform_device.h"
 #include "service/shell/service_shell.h"
 #include "service/shell/win32/foreground_probe_win32.h"
-#include "service/shell/win32/reader_thread_win32.h"
 #include "service/shell/win32/shell_ports_win32.h"
 #include "service/win32/hid_platform_win32.h"
 #include "service/win32/pauser_win32.h"
 
 #include <string>
-
-// The keyboard through the protocol core.
-class Win32Device : public ShellDevice {
-public:
-    Win32Device(HidPlatform& platform, DeviceState& state)
-        : platform_(platform), state_(state), transport_(platform, state) {}
-    bool Search() override;
-    void SendCommand(const uint8_t command[8]) override;
-    void QueryFirmwareVersion() override;
-    int ReadCurrentProfile() override;
-    void ApplyAll(const SettingsBlock& block) override;
-    void Close();
-
-private:
-    HidPlatform& platform_;
-    DeviceState& state_;
-    DeviceTransport transport_;
-};
 
 class Win32SettingsStore : public SettingsStore {
 public:
@@ -43,14 +25,29 @@ public:
 // The reader exists only after the shell; the shell's port forwards to it.
 class ReaderForward : public ReaderThread {
 public:
-    void Attach(ReaderThread* reader) { reader_ = reader; }
+    void Attach(InputReader* reader) { reader_ = reader; }
     void Release() override {
         if (reader_)
             reader_->Release();
     }
 
 private:
-    ReaderThread* reader_ = nullptr;
+    InputReader* reader_ = nullptr;
+};
+
+// What the reader needs: its own handle from the device, reports and presence from the shell.
+class ShellReaderHost : public InputReaderHost {
+public:
+    ShellReaderHost(PlatformDevice& device, ServiceShell& shell) : device_(device), shell_(shell) {}
+    HidHandle TakeReadHandle(size_t& length) override { return device_.DuplicateReadHandle(length); }
+    bool DevicePresent() override { return shell_.DevicePresent(); }
+    void OnInputReport(const uint8_t* report, size_t transferred) override {
+        shell_.OnInputReport(report, transferred);
+    }
+
+private:
+    PlatformDevice& device_;
+    ServiceShell& shell_;
 };
 
 struct TremoPorts {
@@ -60,7 +57,8 @@ struct TremoPorts {
 
     Win32HidPlatform platform;
     DeviceState deviceState;
-    Win32Device device{platform, deviceState};
+    Win32ApplyPauses applyPauses;
+    PlatformDevice device{platform, deviceState, applyPauses};
     Win32SettingsStore store;
     Win32ConfigWindow config;
     Win32TrayIcon tray;

@@ -5,6 +5,7 @@
 #include "service/apply.h"
 #include "service/input_report.h"
 #include "service/report_protocol.h"
+#include "service/testing/apply_edits.h"
 #include "service/testing/sim_transport.h"
 #include "service/win32/hid_platform_win32.h"
 #include "settings/diag.h"
@@ -88,4 +89,40 @@ TEST_F(Session, TheApplyReachesTheKeyboardAsTheSimulationSaysAndKeysComeBack) {
     EXPECT_EQ(event.kind, InputEventKind::ProfileChanged);
     EXPECT_EQ(event.value, 2);
     EXPECT_EQ(ReadCurProfile(device), 2);
+}
+
+// Through the platform's HID stack: a full apply of A, then the apply of B that sends only
+// what changed, leaves the keyboard holding what a fresh keyboard holds after one full
+// apply of B, for every kind of edit.
+TEST_F(Session, AReducedApplyLeavesTheKeyboardAsAFullApplyDoes) {
+    DeviceTransport device(platform, state);
+    for (const ApplyEdit& edit : ApplyEdits()) {
+        SCOPED_TRACE(edit.name);
+        auto a = ApplyEditBase();
+        auto b = std::make_unique<SettingsBlock>(*a);
+        edit.apply(*b);
+        VirtualClock clock;
+        GroupCache cache;
+        ApplyJob job;
+        job.cache = &cache;
+        ASSERT_TRUE(WriteSettings(device, clock, *a, job).allWritten);
+        Ask(SimMsgClearJournal);
+        job.full = false;
+        ASSERT_TRUE(WriteSettings(device, clock, *b, job).allWritten);
+
+        std::vector<JournalEntry> sent;
+        std::string error;
+        ASSERT_TRUE(ParseJournal(Ask(SimMsgJournal), sent, &error)) << error;
+        std::vector<uint8_t> commands;
+        for (const JournalEntry& e : sent)
+            if (e.kind == 'F')
+                commands.push_back(e.bytes[1]);
+        EXPECT_EQ(commands, edit.commands);
+
+        SimKeyboard fresh;
+        SimTransport freshDevice(fresh);
+        VirtualClock freshClock;
+        WriteAllSettings(freshDevice, freshClock, *b);
+        EXPECT_EQ(Ask(SimMsgState), fresh.DescribeState());
+    }
 }

@@ -161,6 +161,8 @@ LRESULT CALLBACK ListenProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         std::printf("1224 %llu %lld\n", static_cast<unsigned long long>(wParam),
                     static_cast<long long>(lParam));
         std::fflush(stdout);
+        if (wParam == 0 && lParam == kConfigApplyFailed)
+            std::fprintf(stderr, "the settings did not reach the keyboard\n");
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

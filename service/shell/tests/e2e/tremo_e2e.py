@@ -345,11 +345,23 @@ def case_foreground():
 
 def case_unplug_during_apply():
     with Listener() as listener:
+        apply_and_wait(listener)  # the keyboard holds the files
+        rc, _ = probe("edit-macros")
+        check(rc == 0, "tremo_probe edit-macros failed")
         before = settings_snapshot()
+        n = len(journal())
         sim("post", 0, 0)
-        time.sleep(1.5)
+        # Only the macro bodies changed: the apply sends those (24 of them, 3.6 s of pauses);
+        # the keyboard is unplugged after the third.
+        wait_for(lambda: sum(l.startswith("F 0010") for l in journal()[n:]) >= 3, 15, "the macro bodies")
+        sent = journal()[n:]
+        check(not any(l.startswith(("F 0011", "F 000C", "F 000B")) for l in sent),
+              f"the apply sent groups that did not change: {sent[:4]}")
         sim("unplug")
-        listener.wait("1224 0 1", 30)
+        wait_for(lambda: listener.received().count("1224 0 1") >= 2, 30, "1224 0 1 after the unplug")
+        got = listener.received()
+        done = len(got) - 1 - got[::-1].index("1224 0 1")
+        check(done > 0 and got[done - 1] == "1224 0 40", f"no failure notice right before 1224 0 1: {got}")
         listener.wait("quit", 15)
         check(service_running(), "Tremo ended after the unplug")
         wait_for(lambda: config_ini().get("keyboardplugin") == "0", 10, "KeyboardPlugIn 0 after the unplug")
@@ -364,6 +376,9 @@ def case_unplug_during_apply():
     wait_for(lambda: config_ini().get("keyboardplugin") == "1", 15, "KeyboardPlugIn 1 after plugging in again")
     wait_for(lambda: journal().count(START_FRAME) > n, 10, "02 FF 10 01 after plugging in again")
     check(tray_shown(), "no tray icon after plugging in again")
+    # The settings that did not reach the keyboard are applied by themselves, whole.
+    expected = expected_apply()
+    wait_for(lambda: journal()[-len(expected):] == expected, 30, "the whole apply after plugging in again")
 
 
 def case_menu():

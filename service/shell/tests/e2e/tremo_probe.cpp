@@ -11,10 +11,13 @@
 //   command ID                posts WM_COMMAND ID to Tremo's window, as its tray menu does
 //   factory-check             exit 0 when the settings files hold the factory settings
 //   load-check                exit 0 when every settings file loads whole
+//   edit-macros               gives every macro key of every profile a new body in the
+//                             settings files (an apply then sends 24 macro bodies)
 #include "service/apply.h"
 #include "service/pauser.h"
 #include "settings/factory_defaults.h"
 #include "settings/settings_files.h"
+#include "settings/settings_lock.h"
 #include "simkbd/sim_keyboard.h"
 #include "base/window_messages.h"
 
@@ -90,7 +93,10 @@ struct SimTransport : HidTransport {
         keyboard.FeatureWrite(report, length);
         return true;
     }
-    void FeatureRead(uint8_t* report, size_t length) override { keyboard.FeatureRead(report, length); }
+    bool FeatureRead(uint8_t* report, size_t length) override {
+        keyboard.FeatureRead(report, length);
+        return true;
+    }
     bool OutputWrite(const uint8_t* report, size_t length) override {
         keyboard.OutputWrite(report, length);
         return true;
@@ -171,6 +177,18 @@ int LoadCheck() {
     return bad == 0 ? 0 : 1;
 }
 
+int EditMacros() {
+    auto block = std::make_unique<SettingsBlock>();
+    SettingsLockHold hold;
+    LoadSettings(*block);
+    for (int p = 0; p < kProfileCount; ++p)
+        for (int slot = 0; slot < kMacroKeyCount; ++slot) {
+            MacroKeyInfo& key = block->profiles[p].MacroKeyInfo[slot];
+            key.AssignType = key.AssignType == kAssignCtrlDigit ? kAssignKey : kAssignCtrlDigit;
+        }
+    return SaveSettings(*block) == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -196,6 +214,8 @@ int wmain(int argc, wchar_t** argv) {
         return FactoryCheck();
     if (command == L"load-check")
         return LoadCheck();
+    if (command == L"edit-macros")
+        return EditMacros();
     std::fprintf(
         stderr,
         "usage: tremo_probe tray | window SECONDS [--background] | expect-apply | wait-exit SECONDS\n");

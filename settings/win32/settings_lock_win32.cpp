@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include "settings/diag.h"
+#include "base/window_messages.h"
+#include "settings/settings_lock.h"
+
+namespace {
+
+// The named mutex both programs open in the user's logon session. A mutex is owned by
+// a thread and may be taken again by it, which is what the recursive holds need.
+class NamedSettingsLock : public SettingsLock {
+public:
+    NamedSettingsLock() : mutex_(CreateMutexW(nullptr, FALSE, kSettingsLockName)) {
+        if (!mutex_)
+            DiagPrintf(L"CreateMutex %ls failed: %lu\n", kSettingsLockName, GetLastError());
+    }
+    ~NamedSettingsLock() override {
+        if (mutex_)
+            CloseHandle(mutex_);
+    }
+    bool Acquire(uint32_t timeoutMs) override {
+        if (!mutex_)
+            return false;
+        switch (WaitForSingleObject(mutex_, timeoutMs)) {
+        case WAIT_OBJECT_0:
+            return true;
+        case WAIT_ABANDONED:
+            // The other program ended while holding it. Every file is replaced in one
+            // step, so what it left is whole; the lock is ours now.
+            DiagWrite(L"Settings lock abandoned by another program\n");
+            return true;
+        default:
+            return false;
+        }
+    }
+    void Release() override {
+        if (mutex_)
+            ReleaseMutex(mutex_);
+    }
+
+private:
+    HANDLE mutex_;
+};
+
+} // namespace
+
+SettingsLock& PlatformSettingsLock() {
+    static NamedSettingsLock lock;
+    return lock;
+}
