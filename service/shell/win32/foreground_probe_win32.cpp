@@ -25,13 +25,13 @@ ForegroundProbe::Owner Win32ForegroundProbe::WindowOwner(uintptr_t window) {
 }
 
 bool Win32ForegroundProbe::ImagePath(uint32_t processId, std::wstring& path) {
-    process_.Reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    process_.reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process_)
         return false;
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD size = static_cast<DWORD>(buffer.size());
-        if (QueryFullProcessImageNameW(process_.Get(), 0, buffer.data(), &size)) {
+        if (QueryFullProcessImageNameW(process_.get(), 0, buffer.data(), &size)) {
             path.assign(buffer.data(), size);
             return true;
         }
@@ -44,12 +44,12 @@ bool Win32ForegroundProbe::ImagePath(uint32_t processId, std::wstring& path) {
 bool ForegroundChangeHook::Install(HWND window, UINT message) {
     g_hookWindow = window;
     g_hookMessage = message;
-    hook_.Reset(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForegroundEvent,
+    hook_.reset(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForegroundEvent,
                                 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
     return static_cast<bool>(hook_);
 }
 
 void ForegroundChangeHook::Remove() {
-    hook_.Reset();
+    hook_.reset();
     g_hookWindow = nullptr;
 }

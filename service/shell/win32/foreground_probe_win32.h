@@ -2,7 +2,7 @@
 #pragma once
 
 #include "service/shell/foreground.h"
-#include "service/shell/win32/unique_handle.h"
+#include "base/win32/handles.h"
 
 class Win32ForegroundProbe : public ForegroundProbe {
 public:

@@ -7,7 +7,7 @@ constexpr wchar_t kInstanceMutex[] = L"HIDloader";
 constexpr int kAppIconId = 128;
 
 int CTremoApp::InitInstance() {
-    mutex_.Reset(CreateMutexW(nullptr, FALSE, kInstanceMutex));
+    mutex_.reset(CreateMutexW(nullptr, FALSE, kInstanceMutex));
     if (!mutex_ || GetLastError() == ERROR_ALREADY_EXISTS)
         return 0;
 

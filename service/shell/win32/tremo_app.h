@@ -1,7 +1,7 @@
 // CTremoApp: one copy only (mutex "HIDloader"), the hidden window, the message loop.
 #pragma once
 
-#include "service/shell/win32/unique_handle.h"
+#include "base/win32/handles.h"
 
 #include <windows.h>
 

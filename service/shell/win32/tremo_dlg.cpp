@@ -173,12 +173,12 @@ bool CTremoDlg::OnCreate() {
 
     shell_->SearchAtStart();
 
-    readEvent_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    readEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!readEvent_) {
         DiagWrite(L"CreateEvent failed.");
         return false;
     }
-    ports_->deviceState.ReadEvent = reinterpret_cast<HidHandle>(readEvent_.Get());
+    ports_->deviceState.ReadEvent = reinterpret_cast<HidHandle>(readEvent_.get());
 
     readerHost_ = std::make_unique<ShellReaderHost>(ports_->device, *shell_);
     reader_ = std::make_unique<InputReader>(ports_->platform, ports_->deviceState.ReadEvent, *readerHost_);
@@ -192,7 +192,7 @@ bool CTremoDlg::OnCreate() {
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     filter.dbcc_classguid = kHidInterfaceClass;
-    deviceNotify_.Reset(RegisterDeviceNotificationW(window_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
+    deviceNotify_.reset(RegisterDeviceNotificationW(window_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
     if (!deviceNotify_) {
         DiagWrite(L"RegisterDeviceNotification failed!!!");
         return false;
@@ -209,10 +209,10 @@ bool CTremoDlg::OnCreate() {
 }
 
 void CTremoDlg::RegisterSessionNotices() {
-    wtsapi_.Reset(LoadSystemLibrary(L"wtsapi32.dll"));
+    wtsapi_.reset(LoadSystemLibrary(L"wtsapi32.dll"));
     if (!wtsapi_)
         return;
-    auto registerFn = LookUp<WtsRegisterFn>(wtsapi_.Get(), "WTSRegisterSessionNotification");
+    auto registerFn = LookUp<WtsRegisterFn>(wtsapi_.get(), "WTSRegisterSessionNotification");
     if (!registerFn)
         return;
     for (int i = 0; i < kSessionRegisterAttempts; ++i) {
@@ -245,11 +245,11 @@ void CTremoDlg::ShowTrayMenu() {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return;
-    AppendMenuW(menu.Get(), MF_STRING, kCmdOpenConfiguration, trayTexts_[0].c_str());
-    AppendMenuW(menu.Get(), MF_STRING, kCmdExit, trayTexts_[1].c_str());
+    AppendMenuW(menu.get(), MF_STRING, kCmdOpenConfiguration, trayTexts_[0].c_str());
+    AppendMenuW(menu.get(), MF_STRING, kCmdExit, trayTexts_[1].c_str());
     POINT cursor{};
     GetCursorPos(&cursor);
-    TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
+    TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window_, nullptr);
     // Lets the menu close when the user clicks elsewhere.
     PostMessageW(window_, WM_NULL, 0, 0);
 }
@@ -292,9 +292,9 @@ bool CTremoDlg::Shutdown() {
         ports_->reader.Attach(nullptr);
         reader_.reset();
     }
-    deviceNotify_.Reset();
+    deviceNotify_.reset();
     if (sessionRegistered_ && wtsapi_) {
-        auto unregisterFn = LookUp<WtsUnregisterFn>(wtsapi_.Get(), "WTSUnRegisterSessionNotification");
+        auto unregisterFn = LookUp<WtsUnregisterFn>(wtsapi_.get(), "WTSUnRegisterSessionNotification");
         if (unregisterFn)
             unregisterFn(window_);
         sessionRegistered_ = false;

@@ -8,7 +8,7 @@
 #include "service/shell/win32/foreground_probe_win32.h"
 #include "service/input_reader.h"
 #include "service/shell/win32/shell_ports_win32.h"
-#include "service/shell/win32/unique_handle.h"
+#include "base/win32/handles.h"
 #include "base/window_messages.h"
 
 #include <windows.h>
