@@ -233,21 +233,21 @@ def snapshot():
     return {n: open(os.path.join(folder, n), "rb").read() for n in names}
 
 
-def expected_apply():
-    r = subprocess.run([SIM, "exec", os.path.join(BIN, "tremo_probe.exe"), "expect-apply"], env=ENV,
-                       stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
-    check(r.returncode == 0, "tremo_probe expect-apply failed")
-    return [l.strip() for l in r.stdout.splitlines() if l.strip() and not l.startswith("#")]
+def comparable_state(text):
+    """What the keyboard holds, without what depends on its history (plugging, start commands)."""
+    skip = ("plugged", "start commands", "firmware")
+    return [l.strip() for l in text.splitlines() if l.strip() and not l.strip().startswith(skip)]
 
 
 def check_keyboard_holds_the_files():
-    expected = expected_apply()
-    lines = journal()
-    starts = [i for i, l in enumerate(lines) if l == expected[0]]
-    check(starts, "no apply in the journal")
-    got = lines[starts[-1]:starts[-1] + len(expected)]
-    check(got == expected, "the last apply differs from what the files hold:\n" +
-          "\n".join(f"{a:40} {b}" for a, b in zip(expected, got) if a != b)[:2000])
+    # The service sends only what changed since its last apply: compare what the keyboard
+    # holds with a fresh keyboard after one whole apply of the files.
+    r = subprocess.run([SIM, "exec", os.path.join(BIN, "tremo_probe.exe"), "expect-state"], env=ENV,
+                       stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+    check(r.returncode == 0, "tremo_probe expect-state failed")
+    expected, got = comparable_state(r.stdout), comparable_state(sim("state"))
+    check(got == expected, "the keyboard does not hold what the files hold:\n" +
+          "\n".join(f"{a:60} | {b}" for a, b in zip(expected, got) if a != b)[:2000])
 
 
 def apply_through_the_waiting_dialog(shot=None):

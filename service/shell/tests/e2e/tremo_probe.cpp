@@ -5,6 +5,8 @@
 //                             foreground (or shown without activation) and held
 //   expect-apply              prints the journal the simulated keyboard would keep for
 //                             one apply of the settings in the settings folder
+//   expect-state              prints what a keyboard holds after one apply of the settings
+//                             in the settings folder (as `scripts/sim state` prints it)
 //   wait-exit SECONDS         waits until no window titled like Tremo's exists; exit 0 then
 //   has-window TITLE          exit 0 when a top-level window with that title exists
 //   quit-window TITLE         posts the quit message to that window
@@ -117,6 +119,16 @@ int ExpectApply() {
     return 0;
 }
 
+int ExpectState() {
+    auto block = std::make_unique<SettingsBlock>();
+    LoadSettings(*block);
+    SimTransport device;
+    NoPauses pauses;
+    WriteAllSettings(device, pauses, *block);
+    std::fputs(device.keyboard.DescribeState().c_str(), stdout);
+    return 0;
+}
+
 int WaitServiceExit(int seconds) {
     DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
     while (FindWindowW(nullptr, kServiceWindowTitle)) {
@@ -200,6 +212,8 @@ int wmain(int argc, wchar_t** argv) {
         return HoldWindow(seconds, argc > 3 && std::wstring(argv[3]) == L"--background");
     if (command == L"expect-apply")
         return ExpectApply();
+    if (command == L"expect-state")
+        return ExpectState();
     if (command == L"wait-exit")
         return WaitServiceExit(seconds);
     if (command == L"has-window")
