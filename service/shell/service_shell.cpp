@@ -123,6 +123,9 @@ void ServiceShell::RefreshDevicePresence(bool found, bool releaseReader) {
         devicePresent_ = 0;
         // After the flag: an apply about to start sees the keyboard absent, one running is cancelled.
         ports_.device.CancelApply();
+        // A cancelled apply ends at once; its end (failure notice and done) must reach the
+        // configuration program before the quit that hiding the icon posts to it.
+        WaitApplyIdle(std::chrono::milliseconds(2000));
         ShowTrayIcon(false);
         std::lock_guard<std::mutex> guard(lock_);
         block_->tail.KeyboardPlugIn = 0;

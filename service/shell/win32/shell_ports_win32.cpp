@@ -40,6 +40,12 @@ void Win32TrayIcon::Add() {
     data.hIcon = icon_;
     lstrcpynW(data.szTip, tooltip_.c_str(), ARRAYSIZE(data.szTip));
     Shell_NotifyIconW(NIM_ADD, &data);
+    shown_ = true;
+}
+
+void Win32TrayIcon::RestoreAfterShellRestart() {
+    if (shown_)
+        Add();
 }
 
 void Win32TrayIcon::Remove() {
@@ -48,4 +54,5 @@ void Win32TrayIcon::Remove() {
     data.hWnd = window_;
     data.uID = kTrayIconId;
     Shell_NotifyIconW(NIM_DELETE, &data);
+    shown_ = false;
 }

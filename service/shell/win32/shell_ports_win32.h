@@ -28,14 +28,18 @@ private:
 
 class Win32TrayIcon : public TrayIcon {
 public:
+    // icon: the notification area's own size (SM_CXSMICON), not the big one shrunk.
     void Attach(HWND window, HICON icon, std::wstring tooltip);
     void Add() override;
     void Remove() override;
+    // A restarted shell (Explorer) has forgotten every icon: add ours again if it was shown.
+    void RestoreAfterShellRestart();
 
 private:
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     std::wstring tooltip_;
+    bool shown_ = false;
 };
 
 class Win32Pauses : public Pauses {

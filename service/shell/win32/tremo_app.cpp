@@ -12,7 +12,11 @@ int CTremoApp::InitInstance() {
         return 0;
 
     HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(kAppIconId));
-    CTremoDlg dlg(instance_, icon);
+    // The tray shows the icon at its own small size, drawn for it rather than shrunk.
+    UniqueIcon trayIcon(
+        static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    CTremoDlg dlg(instance_, icon, trayIcon ? trayIcon.get() : icon);
     if (!dlg.Create()) {
         DiagWrite(L"The service window could not start: Tremo ends\n");
         return 1;

@@ -42,7 +42,9 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
 uintptr_t ForegroundWindowValue() { return reinterpret_cast<uintptr_t>(GetForegroundWindow()); }
 } // namespace
 
-CTremoDlg::CTremoDlg(HINSTANCE instance, HICON icon) : instance_(instance), icon_(icon) {}
+CTremoDlg::CTremoDlg(HINSTANCE instance, HICON icon, HICON trayIcon)
+    : instance_(instance), icon_(icon), trayIcon_(trayIcon),
+      taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 CTremoDlg::~CTremoDlg() {
     // A reader that will not stop still uses this object: end the process rather than free it.
@@ -85,6 +87,11 @@ LRESULT CALLBACK CTremoDlg::WindowProc(HWND window, UINT message, WPARAM wParam,
 }
 
 LRESULT CTremoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        if (ports_)
+            ports_->tray.RestoreAfterShellRestart();
+        return 0;
+    }
     switch (message) {
     case WM_CREATE:
         // A step that failed would leave the service deaf to device notices: refuse the
@@ -169,7 +176,7 @@ bool CTremoDlg::OnCreate() {
     shell_ = std::make_unique<ServiceShell>(ports_->ShellPorts());
     shell_->DetermineSettingsFolder();
     LoadTrayTexts();
-    ports_->tray.Attach(window_, icon_, trayTexts_[2]);
+    ports_->tray.Attach(window_, trayIcon_, trayTexts_[2]);
 
     shell_->SearchAtStart();
 

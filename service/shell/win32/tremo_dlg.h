@@ -28,7 +28,8 @@ struct TremoPorts;
 
 class CTremoDlg {
 public:
-    CTremoDlg(HINSTANCE instance, HICON icon);
+    // icon: the window's; trayIcon: the notification area's own small size.
+    CTremoDlg(HINSTANCE instance, HICON icon, HICON trayIcon);
     ~CTremoDlg();
     CTremoDlg(const CTremoDlg&) = delete;
     CTremoDlg& operator=(const CTremoDlg&) = delete;
@@ -55,6 +56,8 @@ private:
 
     HINSTANCE instance_;
     HICON icon_;
+    HICON trayIcon_;
+    UINT taskbarCreated_; // broadcast when the shell (re)starts
     HWND window_ = nullptr;
     std::wstring programFolder_;
     std::wstring trayTexts_[4]; // ids 1300..1303

@@ -381,6 +381,13 @@ def case_unplug_during_apply():
     wait_for(lambda: journal()[-len(expected):] == expected, 30, "the whole apply after plugging in again")
 
 
+def case_shell_restart():
+    check(tray_shown(), "no tray icon before the shell restart")
+    rc, _ = probe("shell-restart")
+    check(rc == 0, "could not play the shell's restart")
+    wait_for(tray_shown, 10, "the tray icon back after the shell restarted")
+
+
 def case_menu():
     with Listener() as listener:
         rc, _ = probe("command", 2027)
@@ -413,6 +420,7 @@ CASES = {
     "keys": case_keys,
     "foreground": case_foreground,
     "unplug-during-apply": case_unplug_during_apply,
+    "shell-restart": case_shell_restart,
     "menu": case_menu,
     "stop": lambda: sim("stop", check_rc=False) and None,
 }

@@ -1,5 +1,7 @@
 // The end-to-end tests' helper inside Wine. Subcommands:
 //   tray                      exit 0 when Tremo's tray icon exists, 1 when not
+//   shell-restart             what a restarting shell does: forgets Tremo's tray icon,
+//                             then broadcasts "TaskbarCreated"
 //   window SECONDS [--background]
 //                             a visible window of this program, brought to the
 //                             foreground (or shown without activation) and held
@@ -201,11 +203,26 @@ int EditMacros() {
     return SaveSettings(*block) == 1 ? 0 : 1;
 }
 
+int ShellRestart() {
+    HWND service = FindWindowW(nullptr, kServiceWindowTitle);
+    if (!service)
+        return 1;
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = service;
+    data.uID = 128;
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    const UINT created = RegisterWindowMessageW(L"TaskbarCreated");
+    return created && PostMessageW(HWND_BROADCAST, created, 0, 0) ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::wstring command = argc > 1 ? argv[1] : L"";
     int seconds = argc > 2 ? _wtoi(argv[2]) : 0;
+    if (command == L"shell-restart")
+        return ShellRestart();
     if (command == L"tray")
         return TrayExists();
     if (command == L"window")
