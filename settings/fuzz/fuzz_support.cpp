@@ -13,8 +13,10 @@ namespace {
 
 // 64-bit hashes of the inputs; two different inputs with one hash are too rare to matter.
 std::unordered_set<size_t>* g_seen = nullptr;
+size_t g_calls = 0;
 
 void PrintTally() {
+    std::fprintf(stderr, "tally: inputs %zu\n", g_calls);
     std::fprintf(stderr, "tally: distinct inputs %zu\n", g_seen ? g_seen->size() : size_t{0});
 }
 
@@ -32,6 +34,7 @@ void TallyInput(const uint8_t* data, size_t size) {
         g_seen = new std::unordered_set<size_t>();
         std::atexit(PrintTally);
     }
+    ++g_calls;
     g_seen->insert(
         std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size)));
 }

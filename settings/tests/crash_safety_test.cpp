@@ -169,6 +169,7 @@ TEST_F(CrashSafety, StoppedAtEveryStepLeavesOldOrNewFiles) {
         const Snapshot before = world.disk.Files();
         const Snapshot after = Completed(op, &steps);
         EXPECT_GT(steps, 2u) << op.name;
+        std::cout << op.name << ": " << steps << " steps, each as a process death and as a power loss\n";
         for (bool powerLoss : {false, true}) {
             for (size_t step = 0; step < steps; ++step) {
                 SimulatedDisk disk = world.disk;
