@@ -31,3 +31,23 @@ function(tremo_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 120)
 endfunction()
+
+# tremo_add_screen_test(NAME name COMMAND command... [TIMEOUT seconds] [LABELS ...]): a
+# Windows test that takes screenshots, moves the pointer or types (xdotool). It runs in
+# a Wine session of its own (scripts/lib/screen-session: a private Xvfb display and a
+# fresh prefix), so no window of a test running beside it can show up in its pictures
+# or take its input. The command finds DISPLAY and WINEPREFIX set; Windows programs are
+# run with scripts/lib/wine-run. Tests that run through scripts/sim with a SIM_DIR of
+# their own get a display of their own already.
+function(tremo_add_screen_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  # The session ends itself before CTest would kill it, so nothing is left running.
+  math(EXPR limit "${T_TIMEOUT} - 40")
+  add_test(NAME ${T_NAME}
+    COMMAND ${CMAKE_COMMAND} -E env SESSION_SECONDS=${limit}
+      bash ${PROJECT_SOURCE_DIR}/scripts/lib/screen-session ${T_NAME} ${CMAKE_BINARY_DIR} ${T_COMMAND})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "wine;screen;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()

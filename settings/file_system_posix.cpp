@@ -1,4 +1,5 @@
 #include "settings/file_system.h"
+#include "settings/file_replace.h"
 #include "settings/text_utf16.h"
 
 #include <cerrno>
@@ -23,22 +24,45 @@ std::string NativePath(const std::wstring& path) {
     return Utf8FromWide(p);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+std::atomic<unsigned> g_tempCounter{0};
+
+class PosixSteps : public FileSteps {
+public:
+    std::wstring TempPathFor(const std::wstring& path) override {
+        return path + L"." + std::to_wstring(::getpid()) + L"-" + std::to_wstring(++g_tempCounter) + L".tmp";
+    }
+    Handle CreateNew(const std::wstring& path) override {
+        int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return fd < 0 ? kNoFile : fd;
+    }
+    size_t Write(Handle file, const char* data, size_t size) override {
+        for (;;) {
+            ssize_t n = ::write(static_cast<int>(file), data, size);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            return n > 0 ? static_cast<size_t>(n) : 0;
         }
-        if (n <= 0) {
+    }
+    bool Flush(Handle file) override { return ::fsync(static_cast<int>(file)) == 0; }
+    bool Close(Handle file) override { return ::close(static_cast<int>(file)) == 0; }
+    bool Rename(const std::wstring& from, const std::wstring& to) override {
+        std::string target = NativePath(to);
+        if (::rename(NativePath(from).c_str(), target.c_str()) != 0) {
             return false;
         }
-        done += static_cast<size_t>(n);
+        // The new name itself is on the disk only once its folder is flushed.
+        size_t slash = target.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
     }
-    return true;
-}
-
-std::atomic<unsigned> g_tempCounter{0};
+    bool Remove(const std::wstring& path) override { return ::unlink(NativePath(path).c_str()) == 0; }
+};
 
 class PosixFileSystem : public FileSystem {
 public:
@@ -79,20 +103,8 @@ public:
     }
 
     bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) override {
-        std::string target = NativePath(path);
-        std::string temp =
-            target + "." + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter) + ".tmp";
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            return false;
-        }
-        bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-            return true;
-        }
-        ::unlink(temp.c_str());
-        return false;
+        PosixSteps steps;
+        return ReplaceWholeFile(steps, path, bytes);
     }
 
     bool FileExists(const std::wstring& path) const override {

@@ -404,6 +404,19 @@ bool IniDocument::RawValue(std::u16string_view section, std::u16string_view key,
 
 bool IniDocument::HasSection(std::u16string_view section) const { return FindSection(section) != nullptr; }
 
+std::vector<std::pair<std::u16string_view, std::u16string_view>> IniDocument::KeyNames() const {
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> names;
+    for (const Section& s : sections_) {
+        if (s.name.empty()) {
+            continue;
+        }
+        for (const Key& k : s.keys) {
+            names.emplace_back(s.name, k.name);
+        }
+    }
+    return names;
+}
+
 bool IniDocument::HasKey(std::u16string_view section, std::u16string_view key) const {
     return FindKey(section, key) != nullptr;
 }

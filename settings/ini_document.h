@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IniDocument {
@@ -53,6 +54,13 @@ public:
     // missing or has no '='.
     bool RawValue(std::u16string_view section, std::u16string_view key, std::u16string_view* value) const;
     bool HasSection(std::u16string_view section) const;
+    // A "[]" header: its keys join the section before it once the file is written,
+    // as they do with the platform's functions.
+    bool HasUnnamedSection() const { return unnamedSections_; }
+    // Every section and key name in file order, duplicates included (not the lines
+    // before the first section header, which no read can reach). The views live as
+    // long as the document is not changed.
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> KeyNames() const;
     bool HasKey(std::u16string_view section, std::u16string_view key) const;
 
 private:

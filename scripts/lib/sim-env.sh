@@ -43,28 +43,8 @@ sim_appdata() {
   echo "$WINEPREFIX/drive_c/users/$user/AppData/Roaming"
 }
 
-# A fresh prefix for every start (devices persist in a prefix), copied from a pristine
-# one that is made once per build folder: a new prefix takes 10-20 s, a copy a second.
-# The system folders (nine tenths of the size, never written in place) are hard links.
+# A fresh prefix for every start (devices persist in a prefix), copied from the pristine
+# one of the build folder.
 sim_fresh_prefix() {
-  local template=$sim_build/windows/sim-template
-  mkdir -p "$template"
-  (
-    flock 9
-    if [ ! -f "$template/prefix/.tremo-ready" ]; then
-      WINEPREFIX=$template/prefix
-      wine_env_prefix "$template/prefix" >/dev/null 2>&1
-      wineserver -k >/dev/null 2>&1 || true
-      wineserver -w >/dev/null 2>&1 || true
-    fi
-  ) 9>"$template/lock"
-  rm -rf "$sim_dir/prefix"
-  mkdir -p "$sim_dir/prefix"
-  (cd "$template/prefix" && tar -c --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs .) |
-    (cd "$sim_dir/prefix" && tar -x) || return 1
-  local shared
-  for shared in system32 winsxs; do
-    cp -al "$template/prefix/drive_c/windows/$shared" "$sim_dir/prefix/drive_c/windows/$shared" || return 1
-  done
-  wine_env_prefix "$sim_dir/prefix"
+  wine_env_fresh_prefix "$sim_build/windows/sim-template" "$sim_dir/prefix"
 }

@@ -72,3 +72,21 @@ std::unique_ptr<SettingsBlock> MakeSampleBlock(unsigned seed) {
     }
     return block;
 }
+
+bool SameStoredFields(const ProfileRecord& a, const ProfileRecord& b) {
+    if (FieldText(a.ProFileName) != FieldText(b.ProFileName) ||
+        FieldText(a.GameFile) != FieldText(b.GameFile)) {
+        return false;
+    }
+    auto x = std::make_unique<ProfileRecord>(a);
+    auto y = std::make_unique<ProfileRecord>(b);
+    for (ProfileRecord* r : {x.get(), y.get()}) {
+        std::memset(r->ProFileName, 0, sizeof r->ProFileName);
+        std::memset(r->GameFile, 0, sizeof r->GameFile);
+        r->Reserved1520 = 0;
+        r->Reserved1548 = 0;
+        r->Reserved26680 = 0;
+        std::memset(r->Padding1710, 0, sizeof r->Padding1710);
+    }
+    return std::memcmp(x.get(), y.get(), sizeof(ProfileRecord)) == 0;
+}

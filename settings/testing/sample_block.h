@@ -13,3 +13,7 @@ std::unique_ptr<SettingsBlock> MakeSampleBlock(unsigned seed);
 
 // A zeroed block on the heap (the block is too large for a test's stack).
 std::unique_ptr<SettingsBlock> MakeZeroBlock();
+
+// Whether two records agree in every field a profile file stores: the names up to
+// their terminators, everything else byte for byte except the reserved words.
+bool SameStoredFields(const ProfileRecord& a, const ProfileRecord& b);

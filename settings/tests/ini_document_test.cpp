@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -143,12 +145,23 @@ TEST(IniDocument, KeepsWhatItDoesNotTouch) {
 
 TEST(IniDocument, UnnamedSectionJoinsTheOneBeforeOnWrite) {
     IniDocument doc = Doc(u"[a]\r\n[]\r\nx=1\r\n");
+    EXPECT_TRUE(doc.HasUnnamedSection());
     EXPECT_EQ(Ascii(doc.GetString(u"a", u"x", u"none", 8192)), "none");
     doc.SetString(u"a", u"x", u"2");
     EXPECT_EQ(Ascii(doc.Serialize()), "[a]\r\nx=2\r\nx=1\r\n");
     EXPECT_EQ(Ascii(doc.GetString(u"a", u"x", u"none", 8192)), "2");
     doc.SetString(u"a", u"k", u"v");
     EXPECT_EQ(Ascii(doc.Serialize()), "[a]\r\nx=2\r\nx=1\r\nk=v\r\n");
+}
+
+TEST(IniDocument, KeyNamesInFileOrder) {
+    const IniDocument doc = Doc(u"top=1\r\n[A]\r\nx=1\r\nbare\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
+    std::vector<std::string> names;
+    for (const auto& [section, key] : doc.KeyNames()) {
+        names.push_back(Ascii(section) + "/" + Ascii(key));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A/x", "A/bare", "B/y", "a/x"}));
+    EXPECT_FALSE(doc.HasUnnamedSection());
 }
 
 TEST(IniText, Encodings) {

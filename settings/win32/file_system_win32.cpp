@@ -1,4 +1,5 @@
 #include "settings/file_system.h"
+#include "settings/file_replace.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -19,17 +20,39 @@ public:
     Handle& operator=(const Handle&) = delete;
     bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
     HANDLE get() const { return h_; }
-    bool close() {
-        HANDLE h = h_;
-        h_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(h) != 0;
-    }
 
 private:
     HANDLE h_;
 };
 
 std::atomic<unsigned> g_tempCounter{0};
+
+class Win32Steps : public FileSteps {
+public:
+    std::wstring TempPathFor(const std::wstring& path) override {
+        return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(++g_tempCounter) + L".tmp";
+    }
+    Handle CreateNew(const std::wstring& path) override {
+        HANDLE h =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<Handle>(h);
+    }
+    size_t Write(Handle file, const char* data, size_t size) override {
+        DWORD wrote = 0;
+        DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), data, chunk, &wrote, nullptr)) {
+            return 0;
+        }
+        return wrote;
+    }
+    bool Flush(Handle file) override { return FlushFileBuffers(reinterpret_cast<HANDLE>(file)) != 0; }
+    bool Close(Handle file) override { return CloseHandle(reinterpret_cast<HANDLE>(file)) != 0; }
+    bool Rename(const std::wstring& from, const std::wstring& to) override {
+        return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    bool Remove(const std::wstring& path) override { return DeleteFileW(path.c_str()) != 0; }
+};
 
 class Win32FileSystem : public FileSystem {
 public:
@@ -64,30 +87,8 @@ public:
     }
 
     bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) override {
-        std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++g_tempCounter) + L".tmp";
-        Handle file(
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
-            return false;
-        }
-        bool ok = true;
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            DWORD wrote = 0;
-            ok = WriteFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
-                           nullptr) &&
-                 wrote > 0;
-            done += wrote;
-        }
-        ok = ok && FlushFileBuffers(file.get());
-        ok = file.close() && ok;
-        if (ok &&
-            MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        DeleteFileW(temp.c_str());
-        return false;
+        Win32Steps steps;
+        return ReplaceWholeFile(steps, path, bytes);
     }
 
     bool FileExists(const std::wstring& path) const override {
