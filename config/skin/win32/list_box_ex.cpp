@@ -2,6 +2,7 @@
 
 #include "config/skin/win32/skin_loader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ void CListBoxEx::BeginAddItem() {
     if (at < 0)
         return;
     SendMessageW(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(at), 0);
+    // The edit box opens over the item: a new item below the last visible line
+    // is scrolled into view first, or the name would be typed out of sight.
+    MakeVisible(static_cast<int>(at));
     RECT r;
     SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
     InvalidateRect(hwnd_, &r, TRUE);
@@ -103,12 +107,29 @@ void CListBoxEx::Commit() {
     CloseEdit();
     if (!text.empty() && inserted >= 0)
         PostMessageW(parent_, kListEditDoneMessage, static_cast<WPARAM>(inserted), listId);
+    else
+        PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
 }
 
 void CListBoxEx::CancelEdit() {
-    if (editedItem_ >= 0)
-        SendMessageW(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(editedItem_), 0);
+    const int index = editedItem_;
+    if (index >= 0)
+        SendMessageW(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     CloseEdit();
+    if (index >= 0)
+        PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
+}
+
+void CListBoxEx::MakeVisible(int index) {
+    RECT client{}, item{};
+    GetClientRect(hwnd_, &client);
+    if (SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+        LB_ERR)
+        return;
+    if (item.top >= client.top && item.bottom <= client.bottom)
+        return;
+    const int lines = std::max(1, static_cast<int>((client.bottom - client.top) / kListItemHeight));
+    SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, index - lines + 1)), 0);
 }
 
 LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {

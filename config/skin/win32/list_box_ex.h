@@ -1,6 +1,6 @@
 // The owner-drawn list box with an optional picture before each text and
 // in-place editing (one open edit per list, found through the list itself); it tells its owner about finished
-// edits, the Delete key and right clicks with posted messages.
+// edits, dropped edits (Escape, or no text), the Delete key and right clicks with posted messages.
 #pragma once
 
 #include "base/window_messages.h"
@@ -43,6 +43,7 @@ private:
     void Commit();
     void CancelEdit();
     void CloseEdit();
+    void MakeVisible(int index);
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     HWND parent_ = nullptr;
