@@ -38,6 +38,7 @@ void CDlgMacroCtrlPanel::BuildControls(const SkinPictures& pictures) {
         CBitmapBtn& key = keys_[static_cast<size_t>(i)];
         PlaceButton(key, kFirstKeyButton + i, pictures, [this, i] { OnKeyClick(i); });
         key.alignment = 0;
+        key.fontHeight = 15;
     }
 }
 

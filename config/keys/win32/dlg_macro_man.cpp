@@ -219,10 +219,10 @@ void CDlgMacroMan::FillEventList() {
         if (at >= 0)
             SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(line.itemData));
     }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     // The caret line is scrolled into view; nothing is selected after a refill.
     if (view.caretLine >= 0)
-        SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(view.caretLine), FALSE);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+        eventList_.ScrollIntoView(view.caretLine);
     InvalidateRect(list, nullptr, TRUE);
 }
 

@@ -51,7 +51,7 @@ void CListBoxEx::BeginAddItem() {
     SendMessageW(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(at), 0);
     // The edit box opens over the item: a new item below the last visible line
     // is scrolled into view first, or the name would be typed out of sight.
-    MakeVisible(static_cast<int>(at));
+    ScrollIntoView(static_cast<int>(at));
     RECT r;
     SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
     InvalidateRect(hwnd_, &r, TRUE);
@@ -65,6 +65,7 @@ int CListBoxEx::BeginEditSelected() {
     const LRESULT sel = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
     if (sel < 0)
         return -1;
+    ScrollIntoView(static_cast<int>(sel));
     const auto data =
         static_cast<uintptr_t>(SendMessageW(hwnd_, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
     RECT r;
@@ -120,7 +121,13 @@ void CListBoxEx::CancelEdit() {
         PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
 }
 
-void CListBoxEx::MakeVisible(int index) {
+COLORREF CListBoxEx::BackgroundColour() const {
+    LOGBRUSH brush{};
+    return backgroundBrush && GetObjectW(backgroundBrush, sizeof brush, &brush) ? brush.lbColor
+                                                                                : GetSysColor(COLOR_WINDOW);
+}
+
+void CListBoxEx::ScrollIntoView(int index) {
     RECT client{}, item{};
     GetClientRect(hwnd_, &client);
     if (SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
@@ -129,7 +136,8 @@ void CListBoxEx::MakeVisible(int index) {
     if (item.top >= client.top && item.bottom <= client.bottom)
         return;
     const int lines = std::max(1, static_cast<int>((client.bottom - client.top) / kListItemHeight));
-    SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, index - lines + 1)), 0);
+    const int top = item.top < client.top ? index : std::max(0, index - lines + 1);
+    SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
 LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -163,7 +171,7 @@ bool CListBoxEx::PreTranslateMessage(MSG& msg) {
     return CWindow::PreTranslateMessage(msg);
 }
 
-bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -176,6 +184,9 @@ bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result
     case WM_CTLCOLORLISTBOX:
         if (!backgroundBrush)
             return false;
+        // What the system paints opaque itself (the line of an empty list that
+        // has the focus) is in the list's colour too.
+        SetBkColor(reinterpret_cast<HDC>(wp), BackgroundColour());
         result = reinterpret_cast<LRESULT>(backgroundBrush);
         return true;
     default:
@@ -255,6 +266,14 @@ LRESULT CListBoxEx::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editPrevious_));
             edit_ = nullptr;
             editedItem_ = -1;
+        }
+        return DefaultProc(msg, wp, lp);
+    case WM_CTLCOLOREDIT:
+        // The in-place edit is drawn in the list's colours.
+        if (backgroundBrush && reinterpret_cast<HWND>(lp) == edit_) {
+            SetTextColor(reinterpret_cast<HDC>(wp), textColour);
+            SetBkColor(reinterpret_cast<HDC>(wp), BackgroundColour());
+            return reinterpret_cast<LRESULT>(backgroundBrush);
         }
         return DefaultProc(msg, wp, lp);
     case WM_RBUTTONDOWN:

@@ -21,6 +21,8 @@ public:
     int BeginEditSelected();
     bool Editing() const { return editedItem_ >= 0; }
     HWND EditBox() const { return edit_; }
+    // Scrolls as little as needed for the whole line to show.
+    void ScrollIntoView(int index);
 
     int listId = 0;
     COLORREF selectedTextColour;
@@ -43,7 +45,7 @@ private:
     void Commit();
     void CancelEdit();
     void CloseEdit();
-    void MakeVisible(int index);
+    COLORREF BackgroundColour() const;
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     HWND parent_ = nullptr;
