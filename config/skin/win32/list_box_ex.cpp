@@ -22,6 +22,7 @@ bool CListBoxEx::Create(const RECT& rect, HWND parent, UINT id, DWORD style) {
 
 void CListBoxEx::OpenEdit(int index, RECT rect, DWORD style, int limit) {
     editedItem_ = index;
+    editKeyDown_ = 0;
     const LRESULT len = SendMessageW(hwnd_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     std::vector<wchar_t> text(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
     if (len > 0)
@@ -147,11 +148,15 @@ LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(hwnd, msg, wp, lp);
     WNDPROC previous = list->editPrevious_;
     {
-        if (msg == WM_KEYUP && wp == VK_RETURN) {
+        // Only a key pressed in the edit ends it: the release of the Enter that
+        // chose "edit" in a menu reaches the edit that the choice opened.
+        if (msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE))
+            list->editKeyDown_ = static_cast<UINT>(wp);
+        if (msg == WM_KEYUP && wp == VK_RETURN && list->editKeyDown_ == VK_RETURN) {
             list->Commit();
             return 0;
         }
-        if (msg == WM_KEYUP && wp == VK_ESCAPE) {
+        if (msg == WM_KEYUP && wp == VK_ESCAPE && list->editKeyDown_ == VK_ESCAPE) {
             list->CancelEdit();
             return 0;
         }

@@ -53,4 +53,5 @@ private:
     int editedItem_ = -1;
     HWND edit_ = nullptr;
     WNDPROC editPrevious_ = nullptr;
+    UINT editKeyDown_ = 0; // Enter or Escape went down in the open edit
 };

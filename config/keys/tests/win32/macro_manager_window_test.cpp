@@ -148,9 +148,13 @@ TEST(MacroManagerWindow, EnterAndEscapeInANameStayWithTheEditAndSpacesAreTyped) 
         [&](ScriptedManager& d) {
             seen.push_back(std::to_wstring(d.Count(Control::MacroList)) + L" " +
                            std::to_wstring(TheMacroStore().Count()));
-            // Outside an edit the keys that end dialogs do nothing.
-            PostKey(d.ControlHandle(Control::MacroList), VK_RETURN);
-            PostKey(d.ControlHandle(Control::MacroList), VK_ESCAPE);
+            // Outside an edit the keys that end dialogs do nothing; in the repeat
+            // field they are the field's.
+            for (Control c : {Control::MacroList, Control::RepeatEdit}) {
+                SetFocus(d.ControlHandle(c));
+                PostKey(d.ControlHandle(c), VK_RETURN);
+                PostKey(d.ControlHandle(c), VK_ESCAPE);
+            }
         },
         [](ScriptedManager& d) { d.End(); },
     });

@@ -148,7 +148,10 @@ struct ListFixture {
         return buffer;
     }
     void Type(const wchar_t* text) { SetWindowTextW(list.EditBox(), text); }
-    void Key(WPARAM vk) { SendMessageW(list.EditBox(), WM_KEYUP, vk, 0); }
+    void Key(WPARAM vk) {
+        SendMessageW(list.EditBox(), WM_KEYDOWN, vk, 0);
+        SendMessageW(list.EditBox(), WM_KEYUP, vk, 0);
+    }
 };
 
 TEST(SkinList, AddingCommitsWithEnterAndNotifies) {
@@ -173,6 +176,21 @@ TEST(SkinList, AddingCommitsWithEnterAndNotifies) {
 }
 
 // The owner hears that the line is gone, so it can show its own lines again.
+// The release of a key pressed elsewhere (the Enter or Escape that closed a menu
+// whose choice opened this edit) leaves the edit open.
+TEST(SkinList, OnlyKeysPressedInTheEditEndIt) {
+    ListFixture f;
+    f.list.BeginAddItem();
+    f.Type(L"four");
+    for (WPARAM vk : {VK_RETURN, VK_ESCAPE}) {
+        SendMessageW(f.list.EditBox(), WM_KEYUP, vk, 0);
+        EXPECT_TRUE(f.list.EditBox()) << vk;
+    }
+    f.Key(VK_RETURN);
+    EXPECT_FALSE(f.list.EditBox());
+    EXPECT_EQ(f.Text(3), L"four");
+}
+
 TEST(SkinList, EmptyCommitRemovesTheItemAndSaysSo) {
     ListFixture f;
     f.list.BeginAddItem();
