@@ -46,6 +46,9 @@ constexpr unsigned kSliderDoneMessage = 1036;     // WM_USER + 12, a thumb was r
 constexpr unsigned kListEditDoneMessage = 1524;   // WM_USER + 500, an in-place edit ended
 constexpr unsigned kListDeleteKeyMessage = 1624;  // WM_USER + 600, Delete went down in a list
 constexpr unsigned kListRightClickMessage = 1724; // WM_USER + 700, right button on a list
+// WM_USER + 800, an in-place edit ended without text (Escape, or emptied): the list
+// has dropped that item, so the owner shows its own lines again.
+constexpr unsigned kListEditDroppedMessage = 1824;
 
 // ---------------------------------------------------------------- inside Tremo
 

@@ -15,7 +15,7 @@ TEST_F(LangLibrary, EveryRangeHasItsTexts) {
         unsigned first, last;
     };
     const Range ranges[] = {{1300, 1303}, {101, 117}, {500, 526}, {800, 810},   {700, 704}, {1000, 1004},
-                            {1400, 1401}, {400, 406}, {900, 925}, {1100, 1113}, {300, 308}};
+                            {1400, 1401}, {400, 406}, {900, 926}, {1100, 1113}, {300, 308}};
     for (const Range& r : ranges) {
         std::vector<std::wstring> texts = LangTexts(r.first, r.last - r.first + 1);
         ASSERT_EQ(texts.size(), r.last - r.first + 1);

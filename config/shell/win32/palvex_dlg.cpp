@@ -42,6 +42,12 @@ SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
 
 HWND ServiceWindow() { return FindWindowW(nullptr, kServiceWindowTitle); }
 
+// The macro manager asks before it deletes a macro.
+bool ConfirmMacroDeletion(HWND owner) {
+    CDlgWarning warning;
+    return warning.Ask(CDlgWarning::kDeleteMacro, owner);
+}
+
 void SetFont(CBitmapBtn& button, int height, int width) {
     button.fontHeight = height;
     button.fontWidth = width;
@@ -95,7 +101,7 @@ void CPalvexDlg::BuildControls(const SkinPictures& pictures) {
         m.button.SetCaption(MainText(m.text));
         m.button.colours = kGreyColours;
     }
-    PlaceButton(macros_, 15, pictures);
+    PlaceButton(macros_, 15, pictures, [this] { RunMacroManager(hwnd_, ConfirmMacroDeletion); });
     macros_.SetCaption(MainText(110));
     macros_.colours = kMacroColours;
     SetFont(macros_, 20, 8);
@@ -205,7 +211,7 @@ CSkinnedPanel* CPalvexDlg::EnsurePanel(int index) {
             panel = std::make_unique<CDlgMainCtrlPanel>();
             break;
         case kMacroPanel:
-            panel = std::make_unique<CDlgMacroCtrlPanel>();
+            panel = std::make_unique<CDlgMacroCtrlPanel>(ConfirmMacroDeletion);
             break;
         case kAdvancedPanel:
             panel = std::make_unique<CDlgAdvCtrlPanel>();

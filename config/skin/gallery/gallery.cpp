@@ -188,7 +188,7 @@ private:
         menu.Show(TPM_RIGHTBUTTON, r.left, r.bottom, hwnd_);
         PostMessageW(hwnd_, WM_NULL, 0, 0);
         // The submenu belongs to the main menu's handle once appended.
-        speed.Attach(nullptr);
+        speed.Detach();
         menu.Destroy();
         SetFocus(hwnd_);
     }

@@ -33,6 +33,9 @@ public:
     CExMenu& operator=(const CExMenu&) = delete;
 
     void Attach(HMENU menu) { menu_.reset(menu); }
+    // A submenu belongs to the menu it was appended to, which destroys it: its
+    // own object lets go of the handle, and keeps its items until the parent is gone.
+    HMENU Detach() { return menu_.release(); }
     HMENU Handle() const { return menu_.get(); }
     // id 2048 appends a separator; a submenu handle appends a submenu opener
     // (the caller passes the same handle as id).

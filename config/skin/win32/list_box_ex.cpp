@@ -2,6 +2,7 @@
 
 #include "config/skin/win32/skin_loader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ bool CListBoxEx::Create(const RECT& rect, HWND parent, UINT id, DWORD style) {
 
 void CListBoxEx::OpenEdit(int index, RECT rect, DWORD style, int limit) {
     editedItem_ = index;
+    editKeyDown_ = 0;
     const LRESULT len = SendMessageW(hwnd_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     std::vector<wchar_t> text(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
     if (len > 0)
@@ -48,6 +50,9 @@ void CListBoxEx::BeginAddItem() {
     if (at < 0)
         return;
     SendMessageW(hwnd_, LB_SETITEMDATA, static_cast<WPARAM>(at), 0);
+    // The edit box opens over the item: a new item below the last visible line
+    // is scrolled into view first, or the name would be typed out of sight.
+    ScrollIntoView(static_cast<int>(at));
     RECT r;
     SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
     InvalidateRect(hwnd_, &r, TRUE);
@@ -61,6 +66,7 @@ int CListBoxEx::BeginEditSelected() {
     const LRESULT sel = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
     if (sel < 0)
         return -1;
+    ScrollIntoView(static_cast<int>(sel));
     const auto data =
         static_cast<uintptr_t>(SendMessageW(hwnd_, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
     RECT r;
@@ -103,12 +109,36 @@ void CListBoxEx::Commit() {
     CloseEdit();
     if (!text.empty() && inserted >= 0)
         PostMessageW(parent_, kListEditDoneMessage, static_cast<WPARAM>(inserted), listId);
+    else
+        PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
 }
 
 void CListBoxEx::CancelEdit() {
-    if (editedItem_ >= 0)
-        SendMessageW(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(editedItem_), 0);
+    const int index = editedItem_;
+    if (index >= 0)
+        SendMessageW(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
     CloseEdit();
+    if (index >= 0)
+        PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
+}
+
+COLORREF CListBoxEx::BackgroundColour() const {
+    LOGBRUSH brush{};
+    return backgroundBrush && GetObjectW(backgroundBrush, sizeof brush, &brush) ? brush.lbColor
+                                                                                : GetSysColor(COLOR_WINDOW);
+}
+
+void CListBoxEx::ScrollIntoView(int index) {
+    RECT client{}, item{};
+    GetClientRect(hwnd_, &client);
+    if (SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) ==
+        LB_ERR)
+        return;
+    if (item.top >= client.top && item.bottom <= client.bottom)
+        return;
+    const int lines = std::max(1, static_cast<int>((client.bottom - client.top) / kListItemHeight));
+    const int top = item.top < client.top ? index : std::max(0, index - lines + 1);
+    SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
 LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
@@ -118,11 +148,15 @@ LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return DefWindowProcW(hwnd, msg, wp, lp);
     WNDPROC previous = list->editPrevious_;
     {
-        if (msg == WM_KEYUP && wp == VK_RETURN) {
+        // Only a key pressed in the edit ends it: the release of the Enter that
+        // chose "edit" in a menu reaches the edit that the choice opened.
+        if (msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE))
+            list->editKeyDown_ = static_cast<UINT>(wp);
+        if (msg == WM_KEYUP && wp == VK_RETURN && list->editKeyDown_ == VK_RETURN) {
             list->Commit();
             return 0;
         }
-        if (msg == WM_KEYUP && wp == VK_ESCAPE) {
+        if (msg == WM_KEYUP && wp == VK_ESCAPE && list->editKeyDown_ == VK_ESCAPE) {
             list->CancelEdit();
             return 0;
         }
@@ -142,7 +176,7 @@ bool CListBoxEx::PreTranslateMessage(MSG& msg) {
     return CWindow::PreTranslateMessage(msg);
 }
 
-bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
@@ -155,6 +189,9 @@ bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result
     case WM_CTLCOLORLISTBOX:
         if (!backgroundBrush)
             return false;
+        // What the system paints opaque itself (the line of an empty list that
+        // has the focus) is in the list's colour too.
+        SetBkColor(reinterpret_cast<HDC>(wp), BackgroundColour());
         result = reinterpret_cast<LRESULT>(backgroundBrush);
         return true;
     default:
@@ -234,6 +271,14 @@ LRESULT CListBoxEx::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editPrevious_));
             edit_ = nullptr;
             editedItem_ = -1;
+        }
+        return DefaultProc(msg, wp, lp);
+    case WM_CTLCOLOREDIT:
+        // The in-place edit is drawn in the list's colours.
+        if (backgroundBrush && reinterpret_cast<HWND>(lp) == edit_) {
+            SetTextColor(reinterpret_cast<HDC>(wp), textColour);
+            SetBkColor(reinterpret_cast<HDC>(wp), BackgroundColour());
+            return reinterpret_cast<LRESULT>(backgroundBrush);
         }
         return DefaultProc(msg, wp, lp);
     case WM_RBUTTONDOWN:

@@ -1,6 +1,6 @@
 // The owner-drawn list box with an optional picture before each text and
 // in-place editing (one open edit per list, found through the list itself); it tells its owner about finished
-// edits, the Delete key and right clicks with posted messages.
+// edits, dropped edits (Escape, or no text), the Delete key and right clicks with posted messages.
 #pragma once
 
 #include "base/window_messages.h"
@@ -21,6 +21,8 @@ public:
     int BeginEditSelected();
     bool Editing() const { return editedItem_ >= 0; }
     HWND EditBox() const { return edit_; }
+    // Scrolls as little as needed for the whole line to show.
+    void ScrollIntoView(int index);
 
     int listId = 0;
     COLORREF selectedTextColour;
@@ -43,6 +45,7 @@ private:
     void Commit();
     void CancelEdit();
     void CloseEdit();
+    COLORREF BackgroundColour() const;
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
     HWND parent_ = nullptr;
@@ -50,4 +53,5 @@ private:
     int editedItem_ = -1;
     HWND edit_ = nullptr;
     WNDPROC editPrevious_ = nullptr;
+    UINT editKeyDown_ = 0; // Enter or Escape went down in the open edit
 };

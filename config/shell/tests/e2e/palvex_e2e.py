@@ -27,6 +27,9 @@ WAITING = "Dravex Orsel RGB waiting"
 KEY_ASSIGN = "Dravex Orsel RGB key assignment"
 WARNING = "Dravex Orsel RGB warning"
 SERVICE = "Vo Orsel RGB GamingKeyboardMonitor"
+MACROS = "Dravex Orsel RGB macros"
+MANAGER_SKIN = "skin_macro_manager.ini"
+PANEL_SKIN = "Skin_Macro_control.ini"
 PANEL_TOP = 100  # the panels sit at (0, 100) of the main window
 CAPS_LOCK, LEFT_CTRL = 0x39, 0xE0
 
@@ -434,6 +437,244 @@ def case_no_service():
             proc.kill()
 
 
+# ------------------------------------------------------------------ macros
+
+LINE_HEIGHT = 18  # a line of the macro manager's lists
+USAGE_A, USAGE_B, MOUSE_LEFT = 0x04, 0x05, 0xF0
+PRESS, RELEASE = 1, 2
+
+
+def palvex_log():
+    try:
+        return open(sim("palvex-log").strip(), encoding="utf-8", errors="replace").read()
+    except OSError:
+        return ""
+
+
+def log_count(text):
+    return palvex_log().count(text)
+
+
+def open_manager():
+    click_button(MAIN, "skin_Config.ini", 15)
+    wait_for(lambda: window(MACROS), 10, "the macro manager")
+
+
+def close_manager(key):
+    click_button(MACROS, MANAGER_SKIN, key)
+    wait_for(lambda: not window(MACROS), 10, "the macro manager to close")
+
+
+def click_line(list_key, line, button=1):
+    x, y, w, _ = skin_rect(MANAGER_SKIN, list_key)
+    ox, oy = window_origin(MACROS)
+    xdo("mousemove", ox + x + 30, oy + y + line * LINE_HEIGHT + LINE_HEIGHT // 2, "click", button)
+
+
+def type_text(title, text):
+    wid = window(title)
+    check(wid, f"no window {title!r} to type into")
+    xdo("windowfocus", "--sync", wid)
+    xdo("type", "--delay", "40", text)
+
+
+def new_macro(name):
+    click_button(MACROS, MANAGER_SKIN, 4)
+    type_text(MACROS, name)
+    type_keys(MACROS, "Return")
+
+
+def unpack_events(data, count):
+    return [(data[4 * i], data[4 * i + 1], data[4 * i + 2] | data[4 * i + 3] << 8) for i in range(count)]
+
+
+def struct_bytes(value, size):
+    data = bytes.fromhex(value)
+    check(len(data) == size + 1 and sum(data[:size]) & 0xFF == data[size], "a damaged struct value")
+    return data[:size]
+
+
+def stored_macros():
+    """The macro store's file: (name, repeat count, events) per entry."""
+    path = os.path.join(settings_dir(), "sequence.dat")
+    if not os.path.exists(path):
+        return []
+    section = read_ini(path).get("macros", {})
+    macros = []
+    for i in range(int(section.get("number", "0"))):
+        e = struct_bytes(section[str(i)], 308)
+        count = int.from_bytes(e[104:108], "little")
+        macros.append((e[0:100].decode("utf-16-le").split("\0")[0], int.from_bytes(e[100:104], "little"),
+                       unpack_events(e[108:], count)))
+    return macros
+
+
+def macro_slot(p, s):
+    """A macro key of a profile file: (assign type, name, repeat count, events)."""
+    e = struct_bytes(read_ini(profile_path(p))["setting"][f"macrokeyinfo{s}"], 780)
+    count = int.from_bytes(e[52:54], "little")
+    return (e[1], e[12:52].decode("utf-16-le").split("\0")[0], int.from_bytes(e[56:60], "little"),
+            unpack_events(e[60:], count))
+
+
+def expected_body(repeat, events):
+    """The first 128 bytes of the keyboard's body of a recorded macro."""
+    stream, previous = [], (repeat >> 16) & 0xFFFF
+    for i, (usage, action, delay) in enumerate(events):
+        if i > 0:
+            previous = events[i - 1][2]
+        if action > 2:
+            continue
+        stream += [0x81 if action == RELEASE else 0x01, usage] if previous == 0 else [usage]
+        bit = 0x00 if action == RELEASE else 0x80
+        if delay == 0:
+            continue
+        if delay < 1270:
+            stream.append((delay // 10 & 0x7F) | bit)
+        else:
+            stream += [0x00, 0x03, (delay // 100) >> 8 & 0xFF, delay // 100 & 0xFF, (delay % 100 & 0x7F) | bit]
+    body = [0x00, repeat & 0xFF] + stream[:256]
+    return bytes(body + [0] * (260 - len(body)))[:128]
+
+
+def keyboard_body(p, s):
+    m = re.search(rf"^macro {p}\.{s} ([0-9A-Fa-f ]+)$", sim("state"), re.M)
+    check(m, f"no macro body {p}.{s} in the keyboard's state")
+    return bytes.fromhex(m.group(1).replace(" ", ""))
+
+
+def assign_to_key_one(macro_index, shot=None):
+    """Macro key 1's menu, as a person uses it with the keyboard: into the macros
+    submenu, past the macro manager, down to the macro."""
+    click_button(MAIN, "skin_Config.ini", 2)
+    click(MAIN, skin_rect(PANEL_SKIN, 4), dy=PANEL_TOP)
+    type_keys(MAIN, "Down", "Right", *["Down"] * (macro_index + 1))
+    if shot:
+        time.sleep(0.5)
+        screenshot(shot)
+    type_keys(MAIN, "Return")
+
+
+def check_body_of_key_one():
+    kind, name, repeat, events = macro_slot(0, 0)
+    check(kind == 3, f"macro key 1 of profile 0 holds kind {kind}, not a macro")
+    body = keyboard_body(0, 0)
+    check(body == expected_body(repeat, events),
+          f"the keyboard's body of macro key 1 is {body.hex()}, not {expected_body(repeat, events).hex()}")
+    check_keyboard_holds_the_files()
+    return name, repeat, events
+
+
+def case_macro_panel():
+    click_button(MAIN, "skin_Config.ini", 2)
+    time.sleep(0.5)
+    screenshot("macro-panel")
+    click(MAIN, skin_rect(PANEL_SKIN, 4), dy=PANEL_TOP)
+    type_keys(MAIN, "Down", "Right")
+    time.sleep(0.5)
+    screenshot("macro-panel-menu")
+    type_keys(MAIN, "Escape", "Escape")
+
+
+def case_macro_record():
+    open_manager()
+    new_macro("combo one")
+    click_button(MACROS, MANAGER_SKIN, 8)  # record delays
+    hooks = log_count("Hhook:")
+    click_button(MACROS, MANAGER_SKIN, 7)
+    wait_for(lambda: log_count("Hhook:") > hooks, 10, "the key capture hook")
+    wid = window(MACROS)
+    xdo("windowfocus", "--sync", wid)
+    # The pauses are the user's: the recorder measures them.
+    for key, hold, gap in (("a", 0.3, 0.4), ("b", 0.3, 0)):
+        xdo("keydown", key)
+        time.sleep(hold)
+        xdo("keyup", key)
+        time.sleep(gap)
+    released = log_count("UnHhook: Success")
+    click_button(MACROS, MANAGER_SKIN, 7)
+    wait_for(lambda: log_count("UnHhook: Success") > released, 10, "the hook to go at Stop")
+    time.sleep(0.5)
+    screenshot("macro-manager-recorded")
+    close_manager(1)  # OK keeps the store in its file
+    macros = {name: (repeat, events) for name, repeat, events in stored_macros()}
+    check("combo one" in macros, f"sequence.dat lacks the new macro: {list(macros)}")
+    repeat, events = macros["combo one"]
+    check(repeat == 1, f"repeat count {repeat}")
+    check([(u, a) for u, a, _ in events] == [(USAGE_A, PRESS), (USAGE_A, RELEASE), (USAGE_B, PRESS),
+                                              (USAGE_B, RELEASE)], f"recorded {events}")
+    delays = [d for _, _, d in events]
+    check(all(200 <= d <= 2000 for d in delays[:3]) and delays[3] == 0, f"delays {delays}")
+
+
+def case_macro_assign():
+    assign_to_key_one(0, shot="macro-panel-menu-macro")
+    time.sleep(0.5)
+    screenshot("macro-panel-assigned")
+    apply_through_the_waiting_dialog()
+    name, _, events = check_body_of_key_one()
+    check(name == "combo one", f"macro key 1 holds {name!r}")
+    check(events == stored_macros()[0][2], "macro key 1 does not hold the recorded events")
+
+
+def case_macro_cancel():
+    before = stored_macros()
+    open_manager()
+    new_macro("scratch")
+    # Escape drops a name being typed; the manager stays.
+    click_button(MACROS, MANAGER_SKIN, 4)
+    type_text(MACROS, "gone")
+    type_keys(MACROS, "Escape")
+    time.sleep(0.5)
+    check(window(MACROS), "Escape in a name ended the macro manager")
+    close_manager(2)  # Cancel brings back the file's store
+    apply_through_the_waiting_dialog()  # every apply saves the store
+    check(stored_macros() == before, f"Cancel kept changes: {[m[0] for m in stored_macros()]}")
+
+
+def case_macro_delete():
+    open_manager()  # key 1's macro is preselected
+    click_button(MACROS, MANAGER_SKIN, 5)
+    time.sleep(1)
+    check(not window(WARNING), "the Delete button offered to delete a macro a key holds")
+    # The Delete key asks even for an assigned macro; Cancel keeps it.
+    click_line(6, 0)
+    type_keys(MACROS, "Delete")
+    wait_for(lambda: window(WARNING), 10, "the warning before a delete")
+    screenshot("macro-delete-warning")
+    click_button(WARNING, "skin_reset_warn.ini", 2)
+    wait_for(lambda: not window(WARNING), 10, "the warning to close")
+    close_manager(1)
+    check([m[0] for m in stored_macros()] == ["combo one"], f"store {[m[0] for m in stored_macros()]}")
+
+
+def case_macro_mouse():
+    open_manager()
+    click_line(11, 0, button=3)  # the first event's line, then its menu
+    # Mouse button > Left button > Click: inserted before the first event.
+    type_keys(MACROS, "Down", "Down", "Down", "Down", "Right", "Right", "Down", "Down")
+    time.sleep(0.5)
+    screenshot("macro-manager-menu")
+    type_keys(MACROS, "Return")
+    # The first delay, after the mouse button's two lines and A's press: Edit delay.
+    click_line(11, 3, button=3)
+    type_keys(MACROS, *["Down"] * 5, "Return")
+    type_text(MACROS, "250")
+    time.sleep(0.5)
+    screenshot("macro-manager-delay-edit")
+    type_keys(MACROS, "Return")
+    time.sleep(0.5)
+    screenshot("macro-manager-mouse")
+    close_manager(1)
+    events = stored_macros()[0][2]
+    check(events[:3] == [(MOUSE_LEFT, PRESS, 0), (MOUSE_LEFT, RELEASE, 0), (USAGE_A, PRESS, 250)],
+          f"events {events}")
+    assign_to_key_one(0)  # a key holds a copy: assigned again to take the change
+    apply_through_the_waiting_dialog()
+    _, _, events = check_body_of_key_one()
+    check(events[:2] == [(MOUSE_LEFT, PRESS, 0), (MOUSE_LEFT, RELEASE, 0)], f"macro key 1 holds {events}")
+
+
 CASES = {
     "start": case_start,
     "tabs": case_tabs,
@@ -445,6 +686,12 @@ CASES = {
     "limit": case_limit,
     "absent": case_absent,
     "no-service": case_no_service,
+    "macro-panel": case_macro_panel,
+    "macro-record": case_macro_record,
+    "macro-assign": case_macro_assign,
+    "macro-cancel": case_macro_cancel,
+    "macro-delete": case_macro_delete,
+    "macro-mouse": case_macro_mouse,
     "stop": lambda: sim("stop", check_rc=False) and None,
 }
 

@@ -148,7 +148,10 @@ struct ListFixture {
         return buffer;
     }
     void Type(const wchar_t* text) { SetWindowTextW(list.EditBox(), text); }
-    void Key(WPARAM vk) { SendMessageW(list.EditBox(), WM_KEYUP, vk, 0); }
+    void Key(WPARAM vk) {
+        SendMessageW(list.EditBox(), WM_KEYDOWN, vk, 0);
+        SendMessageW(list.EditBox(), WM_KEYUP, vk, 0);
+    }
 };
 
 TEST(SkinList, AddingCommitsWithEnterAndNotifies) {
@@ -172,7 +175,23 @@ TEST(SkinList, AddingCommitsWithEnterAndNotifies) {
     EXPECT_EQ(done->lp, 77);
 }
 
-TEST(SkinList, EmptyCommitRemovesTheItemWithoutNotice) {
+// The owner hears that the line is gone, so it can show its own lines again.
+// The release of a key pressed elsewhere (the Enter or Escape that closed a menu
+// whose choice opened this edit) leaves the edit open.
+TEST(SkinList, OnlyKeysPressedInTheEditEndIt) {
+    ListFixture f;
+    f.list.BeginAddItem();
+    f.Type(L"four");
+    for (WPARAM vk : {VK_RETURN, VK_ESCAPE}) {
+        SendMessageW(f.list.EditBox(), WM_KEYUP, vk, 0);
+        EXPECT_TRUE(f.list.EditBox()) << vk;
+    }
+    f.Key(VK_RETURN);
+    EXPECT_FALSE(f.list.EditBox());
+    EXPECT_EQ(f.Text(3), L"four");
+}
+
+TEST(SkinList, EmptyCommitRemovesTheItemAndSaysSo) {
     ListFixture f;
     f.list.BeginAddItem();
     f.Type(L"");
@@ -180,6 +199,57 @@ TEST(SkinList, EmptyCommitRemovesTheItemWithoutNotice) {
     EXPECT_EQ(f.Count(), 3);
     PumpMessages();
     EXPECT_EQ(f.parent.Count(kListEditDoneMessage), 0u);
+    const RecordedMessage* dropped = f.parent.Last(kListEditDroppedMessage);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->wp, 3u);
+    EXPECT_EQ(dropped->lp, 77);
+}
+
+// A new line below the last one shown is scrolled into view before its edit
+// box opens over it, so the name is typed where the user sees it.
+TEST(SkinList, ANewLineIsScrolledIntoViewUnderItsEdit) {
+    ListFixture f;
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(f.list.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"more"));
+    f.list.BeginAddItem();
+    ASSERT_TRUE(f.list.EditBox());
+    RECT client, edit;
+    GetClientRect(f.list.Handle(), &client);
+    GetWindowRect(f.list.EditBox(), &edit);
+    MapWindowPoints(nullptr, f.list.Handle(), reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_GE(edit.top, client.top);
+    EXPECT_LE(edit.bottom, client.bottom);
+    EXPECT_GT(SendMessageW(f.list.Handle(), LB_GETTOPINDEX, 0, 0), 0);
+
+    // And back up: a line above the first one shown becomes the first.
+    f.list.ScrollIntoView(2);
+    EXPECT_EQ(SendMessageW(f.list.Handle(), LB_GETTOPINDEX, 0, 0), 2);
+    f.list.ScrollIntoView(3); // shown already: nothing moves
+    EXPECT_EQ(SendMessageW(f.list.Handle(), LB_GETTOPINDEX, 0, 0), 2);
+}
+
+// The in-place edit and whatever the system paints opaque in the list take the list's colours.
+TEST(SkinList, TheEditAndTheSystemsOwnPaintingTakeTheListsColours) {
+    ListFixture f;
+    UniqueBrush brush(CreateSolidBrush(0x121212));
+    f.list.backgroundBrush = brush.get();
+    f.list.textColour = 0xFFFFFF;
+    Canvas canvas(4, 4);
+    const LRESULT forList =
+        SendMessageW(f.parent.Handle(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(canvas.dc.get()),
+                     reinterpret_cast<LPARAM>(f.list.Handle()));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(forList), brush.get());
+    EXPECT_EQ(GetBkColor(canvas.dc.get()), 0x121212u);
+
+    f.list.BeginAddItem();
+    SetBkColor(canvas.dc.get(), 0xFFFFFF);
+    const LRESULT forEdit =
+        SendMessageW(f.list.Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(canvas.dc.get()),
+                     reinterpret_cast<LPARAM>(f.list.EditBox()));
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(forEdit), brush.get());
+    EXPECT_EQ(GetBkColor(canvas.dc.get()), 0x121212u);
+    EXPECT_EQ(GetTextColor(canvas.dc.get()), 0xFFFFFFu);
+    f.Key(VK_ESCAPE);
 }
 
 TEST(SkinList, RenameIsDigitsOnlyKeepsItemDataAndEscapeRemovesTheItem) {
@@ -207,6 +277,8 @@ TEST(SkinList, RenameIsDigitsOnlyKeepsItemDataAndEscapeRemovesTheItem) {
     EXPECT_EQ(f.Text(0), L"25");
     PumpMessages();
     EXPECT_EQ(f.parent.Count(kListEditDoneMessage), 1u);
+    ASSERT_NE(f.parent.Last(kListEditDroppedMessage), nullptr);
+    EXPECT_EQ(f.parent.Last(kListEditDroppedMessage)->wp, 0u);
 }
 
 TEST(SkinList, FocusLeavingTheEditCommitsAndFocusLeavingTheListHidesItsParent) {
