@@ -4,6 +4,7 @@
 #include "settings/factory_defaults.h"
 #include "settings/ini_document.h"
 #include "settings/settings_files.h"
+#include "settings/testing/crash_injection.h"
 #include "settings/testing/diag_capture.h"
 #include "settings/testing/sample_block.h"
 #include "settings/testing/simulated_disk.h"
@@ -12,21 +13,14 @@
 
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-using Snapshot = std::map<std::wstring, std::string>;
-
 const std::wstring kExportFolder = L"C:\\Users\\me\\Desktop";
 const std::wstring kExportFile = kExportFolder + L"\\racing.gkp";
 const std::wstring kNewExportFile = kExportFolder + L"\\fresh.gkp";
-
-bool IsTemporary(const std::wstring& name) {
-    return name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -114,45 +108,13 @@ const Operation kOperations[] = {
      }},
 };
 
-// Each file is the old one or the new one; a file that existed is still there.
-// Returns the names of the files that are neither (empty when none).
-std::vector<std::wstring> TornFiles(const Snapshot& before, const Snapshot& after, const Snapshot& now) {
-    std::vector<std::wstring> torn;
-    for (const auto& [name, content] : now) {
-        if (IsTemporary(name)) {
-            continue;
-        }
-        auto old = before.find(name);
-        auto fresh = after.find(name);
-        bool isOld = old != before.end() && old->second == content;
-        bool isNew = fresh != after.end() && fresh->second == content;
-        if (!isOld && !isNew) {
-            torn.push_back(name);
-        }
-    }
-    for (const auto& [name, content] : before) {
-        if (!now.count(name)) {
-            torn.push_back(name + L" (gone)");
-        }
-    }
-    return torn;
-}
-
-size_t TemporaryFiles(const Snapshot& files) {
-    size_t n = 0;
-    for (const auto& entry : files) {
-        n += IsTemporary(entry.first) ? 1 : 0;
-    }
-    return n;
-}
-
 class CrashSafety : public ::testing::Test {
 protected:
     DiagCapture diag;
     World world;
 
     // The disk after the whole operation, and how many steps it took.
-    Snapshot Completed(const Operation& op, size_t* steps) {
+    DiskSnapshot Completed(const Operation& op, size_t* steps) {
         SimulatedDisk disk = world.disk;
         SetFileSystem(&disk);
         EXPECT_EQ(op.run(world), 1) << op.name;
@@ -165,53 +127,33 @@ protected:
 TEST_F(CrashSafety, StoppedAtEveryStepLeavesOldOrNewFiles) {
     size_t crashPoints = 0, torn = 0, failedLoads = 0;
     for (const Operation& op : kOperations) {
-        size_t steps = 0;
-        const Snapshot before = world.disk.Files();
-        const Snapshot after = Completed(op, &steps);
-        EXPECT_GT(steps, 2u) << op.name;
-        std::cout << op.name << ": " << steps << " steps, each as a process death and as a power loss\n";
-        for (bool powerLoss : {false, true}) {
-            for (size_t step = 0; step < steps; ++step) {
-                SimulatedDisk disk = world.disk;
-                SetFileSystem(&disk);
-                disk.DieAtStep(step);
-                op.run(world);
-                ASSERT_TRUE(disk.Died()) << op.name << " step " << step;
-                disk.Restart(powerLoss);
-                ++crashPoints;
-                const std::vector<std::wstring> bad = TornFiles(before, after, disk.Files());
-                for (const std::wstring& name : bad) {
-                    ADD_FAILURE() << op.name << (powerLoss ? ", power lost" : ", process died")
-                                  << " before step " << step << ": " << Narrow(name)
-                                  << " is neither old nor new";
-                }
-                torn += bad.size();
-                if (!op.loadsOldOrNew(world)) {
-                    ++failedLoads;
-                    ADD_FAILURE() << op.name << (powerLoss ? ", power lost" : ", process died")
-                                  << " before step " << step
-                                  << ": the next start reads neither the old nor the new settings";
-                }
-                SetFileSystem(nullptr);
-            }
+        const CrashInjection run = StopAtEveryStep(
+            world.disk, [&] { return op.run(world); }, [&] { return op.loadsOldOrNew(world); });
+        EXPECT_GT(run.steps, 2u) << op.name;
+        std::cout << op.name << ": " << run.steps << " steps, each as a process death and as a power loss\n";
+        for (const std::string& failure : run.failures) {
+            ADD_FAILURE() << op.name << ", " << failure;
         }
+        crashPoints += run.crashPoints;
+        torn += run.tornFiles;
+        failedLoads += run.failedLoads;
     }
     std::cout << "crash points " << crashPoints << ", files torn " << torn << ", failed loads " << failedLoads
               << "\n";
 }
 
 TEST_F(CrashSafety, FullDiskReportsFailureAndKeepsTheFiles) {
-    const Snapshot before = world.disk.Files();
+    const DiskSnapshot before = world.disk.Files();
     const size_t used = world.disk.UsedBytes();
     for (const Operation& op : kOperations) {
         size_t steps = 0;
-        const Snapshot after = Completed(op, &steps);
+        const DiskSnapshot after = Completed(op, &steps);
         for (size_t room : {size_t{0}, size_t{100}, size_t{20000}, size_t{120000}, size_t{300000}}) {
             SimulatedDisk disk = world.disk;
             disk.SetCapacity(used + room);
             SetFileSystem(&disk);
             int result = op.run(world);
-            const Snapshot now = disk.Files();
+            const DiskSnapshot now = disk.Files();
             if (now != after) {
                 EXPECT_EQ(result, 0) << op.name << ", room " << room
                                      << ": a save that did not happen reports success";
@@ -236,14 +178,14 @@ TEST_F(CrashSafety, ReadOnlyFolderReportsFailureAndKeepsTheFiles) {
         {"both", {settings, settings + L"\\config"}},
         {"export folder", {kExportFolder}},
     };
-    const Snapshot before = world.disk.Files();
+    const DiskSnapshot before = world.disk.Files();
     auto inFolder = [](const std::wstring& name, const std::wstring& folder) {
         return name.compare(0, folder.size() + 1, folder + L"\\") == 0 &&
                name.find(L'\\', folder.size() + 1) == std::wstring::npos;
     };
     for (const Operation& op : kOperations) {
         size_t steps = 0;
-        const Snapshot after = Completed(op, &steps);
+        const DiskSnapshot after = Completed(op, &steps);
         for (const Case& c : cases) {
             bool refused = false;
             for (const auto& [name, content] : after) {
@@ -258,7 +200,7 @@ TEST_F(CrashSafety, ReadOnlyFolderReportsFailureAndKeepsTheFiles) {
             }
             SetFileSystem(&disk);
             EXPECT_EQ(op.run(world), refused ? 0 : 1) << c.what << ", " << op.name;
-            const Snapshot now = disk.Files();
+            const DiskSnapshot now = disk.Files();
             for (const auto& [name, content] : now) {
                 for (const std::wstring& folder : c.folders) {
                     auto old = before.find(name);
