@@ -423,10 +423,13 @@ def lighting_panel():
 
 def profile_dialog():
     C = Control
-    controls = [C("1", "edit", (24, 232, 330, 22)), C("2", "edit", (24, 262, 288, 22)),
-                C("3", "browse", (320, 261, 34, 24)), C("4", "action", (250, 404, 90, 30)),
+    # The name box under its label and hint, the path box under its own; the notes
+    # below them sit apart behind a rule.
+    controls = [C("1", "edit", (24, 147, 402, 20)), C("2", "edit", (24, 197, 360, 20)),
+                C("3", "browse", (392, 195, 34, 24)), C("4", "action", (250, 404, 90, 30)),
                 C("5", "action", (348, 404, 90, 30)), C("6", "close", (416, 10, 26, 24))]
-    decor = [Decor(lambda s: '<line x1="20" y1="392.5" x2="430" y2="392.5" stroke="%s"/>' % LINE_SOFT)]
+    decor = [Decor(lambda s: '<line x1="20" y1="392.5" x2="430" y2="392.5" stroke="%s"/>' % LINE_SOFT +
+                   '<line x1="20" y1="268.5" x2="430" y2="268.5" stroke="%s"/>' % LINE_SOFT)]
     return Window("skin_Profile.ini", "Profile manager", 450, 446, controls, decor=decor, header=52,
                   prefix="profile")
 
