@@ -171,11 +171,14 @@ void CDlgLightCtrlPanel::ShowChannel(int channel, int value) {
 
 void CDlgLightCtrlPanel::DrawSquare() {
     const int position = EditedProfileRecord().iCrlSliderPos;
-    if (position == squareDrawnFor_ || !squareBits_)
+    // The colour too: the square drawn at creation, before the panel showed a
+    // profile, may stand for the same position with another hue.
+    if ((position == squareDrawnFor_ && hue_ == squareHue_) || !squareBits_)
         return;
     const std::vector<uint32_t> pixels = SquarePixels(hue_);
     std::memcpy(squareBits_, pixels.data(), pixels.size() * sizeof pixels[0]);
     squareDrawnFor_ = position;
+    squareHue_ = hue_;
     ++squareDraws_;
     InvalidateRect(hwnd_, &kSquare, FALSE);
 }

@@ -78,6 +78,7 @@ private:
     UniqueBitmap square_;
     uint32_t* squareBits_ = nullptr;
     int squareDrawnFor_ = -2;
+    Rgb squareHue_;
     int squareDraws_ = 0;
 
     // One brush per edit, made again only when its channel's colour changes.

@@ -63,6 +63,7 @@ HWND CDlgProfileMan::CreateBox(int key, DWORD style) {
                                r.right - r.left, r.bottom - r.top, hwnd_, nullptr, GetModuleHandleW(nullptr),
                                nullptr);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont_.get()), FALSE);
+    SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4, 4));
     return box;
 }
 
