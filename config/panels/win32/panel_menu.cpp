@@ -4,6 +4,8 @@
 #include "config/skin/win32/bitmap_btn.h"
 #include "config/skin/win32/ex_menu.h"
 
+#include <commctrl.h>
+
 namespace {
 
 constexpr int kMenuWidth = 135;
@@ -13,6 +15,9 @@ constexpr int kMenuWidth = 135;
 void ShowPanelMenu(HWND panel, HWND button, const std::vector<PanelMenuItem>& items) {
     RECT r;
     GetWindowRect(button, &r);
+    // The button's tooltip would stay over the open menu.
+    if (const CWindow::RootState* root = CWindow::RootStateOf(panel); root && root->tooltip)
+        SendMessageW(root->tooltip, TTM_POP, 0, 0);
     UniqueFont font(CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, kSkinFontFace));
     {
