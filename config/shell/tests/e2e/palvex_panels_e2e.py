@@ -31,7 +31,13 @@ WORK = os.path.join(SIM_DIR, "panels-files")
 
 
 def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+    """The path as a person types it: C: for the prefix's own drive (the file dialogs do
+    not walk into a prefix through Z:), Z: for everything else."""
+    path = os.path.abspath(path)
+    drive_c = os.path.join(SIM_DIR, "prefix", "drive_c")
+    if path.startswith(drive_c + os.sep):
+        return "C:" + path[len(drive_c):].replace("/", "\\")
+    return "Z:" + path.replace("/", "\\")
 
 
 def _pixel(title, x, y):
@@ -105,8 +111,9 @@ def run_file_dialog(title, path, answer_overwrite=False):
     type_text(title, path)
     press(title, "Return")
     if answer_overwrite:
-        wait_for(lambda: len(visible(title)) >= 2, 10, "the overwrite question")
-        press(title, "y")
+        # Wine asks "File already exists. Do you want to replace it?" in a box titled "Error".
+        wait_for(lambda: window("Error"), 10, "the overwrite question")
+        press("Error", "y")
     wait_for(lambda: not window(title), 10, f"the {title!r} dialog to close")
 
 
@@ -122,6 +129,12 @@ def state_value(pattern):
     m = re.search(pattern, keyboard_state(), re.M)
     check(m, f"no {pattern!r} in the keyboard's state")
     return m.group(1)
+
+
+def keyboard_colours():
+    """The keyboard's ten-colour list, one "BBRRGG" text per colour."""
+    text = "".join(state_value(r"^colours (.*)$").split())
+    return [text[i:i + 6] for i in range(0, len(text), 6)]
 
 
 def both_running():
@@ -194,8 +207,8 @@ def case_apply():
     program = windows_path(os.path.join(BIN, "tremo_probe.exe"))
     check(s.get("gamefile", "").lower() == program.lower(), f"GameFile is {s.get('gamefile')!r}")
     # The keyboard: profile 0's colour in the list (blue, red, green), the static effect, the rate.
-    colours = state_value(r"^colours (.*)$").split()
-    check(colours[0:3] == ["FF", "12", "C8"], f"colour 0 of the keyboard's list is {colours[0:3]}")
+    colours = keyboard_colours()
+    check(colours[0] == "FF12C8", f"colour 0 of the keyboard's list is {colours[0]}")
     check(state_value(r"^effect 0 (.*)$") == "code 01 speed 00 colour 00", "effect 0 is not the static effect")
     check(state_value(r"^polling rate (.*)$") == "02 response time 01", "performance is not 1000 Hz / 1 ms")
     check_keyboard_holds_the_files()
@@ -206,12 +219,14 @@ def case_foreground():
     wait_for(lambda: e2e.active_profile() == 2, 10, "the keyboard on profile 2")
     # The linked program comes to the foreground: the keyboard switches to profile 0.
     holder = subprocess.Popen([SIM, "exec", os.path.join(BIN, "tremo_probe.exe"), "window", "8"], env=e2e.ENV,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              text=True)
     try:
         wait_for(lambda: e2e.active_profile() == 0, 15, "the keyboard to switch to the linked profile")
         wait_for(lambda: profile_checked(0), 10, "Palvex to follow to profile 1")
     finally:
-        holder.wait(60)
+        out, _ = holder.communicate(timeout=60)
+        print("tremo_probe:", out.strip())
     both_running()
 
 
@@ -245,8 +260,8 @@ def case_export_import():
     check(setting(2) == setting(0), "profiles 0 and 2 differ in the files after the import:\n" +
           "\n".join(f"{k}: {setting(0).get(k)!r} / {v!r}" for k, v in setting(2).items() if setting(0).get(k) != v)[:1500])
     state = keyboard_state()
-    colours = re.search(r"^colours (.*)$", state, re.M).group(1).split()
-    check(colours[0:3] == colours[6:9], f"colours 0 and 2 differ on the keyboard: {colours[0:3]} {colours[6:9]}")
+    colours = keyboard_colours()
+    check(colours[0] == colours[2], f"colours 0 and 2 differ on the keyboard: {colours[0]} {colours[2]}")
     effects = dict(re.findall(r"^effect (\d) code (\S+)", state, re.M))
     check(effects["0"] == effects["2"] == "01", f"effects 0 and 2 differ: {effects}")
     definitions = dict(re.findall(r"^definitions (\d) (.*)$", state, re.M))
