@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,8 @@ struct Lighting {
     RecordingParent owner;
     std::unique_ptr<CDlgLightCtrlPanel> panel = std::make_unique<CDlgLightCtrlPanel>();
     explicit Lighting(int effect, int hueSlider = 1530) {
+        // As large as the main window, so every control of the panel is shown and painted.
+        SetWindowPos(owner.Handle(), nullptr, 0, 0, 785, 480, SWP_NOZORDER | SWP_NOACTIVATE);
         ResetWorking(1);
         EditedProfileRecord().LtEffectType = effect;
         EditedProfileRecord().iCrlSliderPos = hueSlider;
@@ -112,11 +116,15 @@ TEST(LightingPanelWindow, TheSquareIsPaintedWithThePanelAndPicksFromItsOwnPixels
         EXPECT_EQ(TextOf(f.panel->Edit(1)), std::to_wstring(expected.green));
         EXPECT_EQ(f.panel->ChannelSlider(1).Thumb().Value(), 255 - expected.green);
     }
-    // The hue slider released elsewhere: the square is drawn again once, for the new hue.
+    // The hue slider released elsewhere: the square is drawn again once, for the new hue,
+    // and a pick before the screen shows it already gives the new colour.
     const int draws = f.panel->SquareDrawCount();
-    f.panel->HueSlider().Thumb().SetPos(0);
+    f.panel->HueSlider().Thumb().SetPos(255); // hue 1275: magenta
     SendMessageW(f.panel->Handle(), kSliderDoneMessage, 0, CDlgLightCtrlPanel::kHueSliderId);
-    EXPECT_EQ(EditedProfileRecord().iCrlSliderPos, 0);
+    SendMessageW(f.panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kSquareLeft + 165, kSquareTop));
+    EXPECT_EQ(f.panel->EditedColour(), SquareColorAt(HueColor(1275), 165, 0));
+    PumpMessages();
+    EXPECT_EQ(EditedProfileRecord().iCrlSliderPos, 255);
     EXPECT_EQ(f.panel->SquareDrawCount(), draws + 1);
     f.panel->Refresh();
     EXPECT_EQ(f.panel->SquareDrawCount(), draws + 1);
@@ -204,6 +212,43 @@ TEST(LightingPanelWindow, OneBrushPerEditMadeAgainOnlyWhenItsColourChanges) {
     GetObjectW(reinterpret_cast<HBRUSH>(second), sizeof lb, &lb);
     EXPECT_EQ(lb.lbColor, RGB(12, 0, 0));
     EXPECT_EQ(GetTextColor(dc.get()), RGB(243, 255, 255));
+}
+
+DWORD GdiRoomUsed() {
+    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (reported)
+        return reported;
+    // Where the count is not reported (Wine), measure the room left in the handle table.
+    std::vector<HRGN> probes;
+    for (int i = 0; i < 200000; ++i) {
+        HRGN r = CreateRectRgn(0, 0, 1, 1);
+        if (!r)
+            break;
+        probes.push_back(r);
+    }
+    for (HRGN r : probes)
+        DeleteObject(r);
+    return 1000000 - static_cast<DWORD>(probes.size());
+}
+
+TEST(LightingPanelWindow, APanelLeavesNoGdiObjectsBehind) {
+    // Every paint, every colour of the edits and every square drawn go with the panel.
+    auto cycle = [](int i) {
+        Lighting f(2, 100 * i);
+        for (int c = 0; c < 3; ++c)
+            f.Type(c, std::to_wstring(40 * i + c).c_str());
+        f.PressInSquare(10 * i, 5 * i);
+        RedrawWindow(f.panel->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpMessages();
+    };
+    cycle(0);
+    const DWORD before = GdiRoomUsed();
+    for (int i = 1; i <= 10; ++i)
+        cycle(i);
+    const DWORD after = GdiRoomUsed();
+    // A few one-time caches of the system may appear; a brush or picture kept per panel would show 10 or
+    // more.
+    EXPECT_LE(after, before + 8) << "before " << before << ", after " << after;
 }
 
 // ------------------------------------------------------------------ advanced
