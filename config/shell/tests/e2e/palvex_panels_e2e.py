@@ -250,15 +250,21 @@ def case_export_import():
     check(os.path.exists(os.path.join(settings_dir(), "config", "exported.gkp")), "no copy in the config folder")
     check(read_ini(os.path.join(settings_dir(), "Config.ini")).get("profile1", {}).get("filename") == "exported",
           "FileName of Profile1 not recorded")
-    # Into profile 3 (index 2), then applied.
+    # Into profile 3 (index 2), then applied. The keyboard's profile key pressed while the
+    # dialog is open moves the edited profile, not the import.
     click_button(MAIN, CONFIG, 12)
     wait_for(lambda: profile_checked(2), 5, "profile button 3")
+    untouched = setting(3)
     click_button(MAIN, CONFIG, 7)
+    wait_for(lambda: window("Open"), 10, "the import dialog")
+    sim("press-profile", 3)
+    wait_for(lambda: profile_checked(3), 10, "Palvex to follow the keyboard to profile 4")
     run_file_dialog("Open", windows_path(exported))
     both_running()
     apply_through_the_waiting_dialog()
     check(setting(2) == setting(0), "profiles 0 and 2 differ in the files after the import:\n" +
           "\n".join(f"{k}: {setting(0).get(k)!r} / {v!r}" for k, v in setting(2).items() if setting(0).get(k) != v)[:1500])
+    check(setting(3) == untouched, "the import went to the profile the keyboard switched to meanwhile")
     state = keyboard_state()
     colours = keyboard_colours()
     check(colours[0] == colours[2], f"colours 0 and 2 differ on the keyboard: {colours[0]} {colours[2]}")
@@ -342,7 +348,8 @@ def import_file(name, data, accepted):
 
 
 def case_hostile_damaged():
-    check(profile_checked(2), "profile 3 is not the edited profile")
+    click_button(MAIN, CONFIG, 12)
+    wait_for(lambda: profile_checked(2), 5, "profile button 3")
     for name, data, accepted in hostile_files():
         if not accepted:
             continue
