@@ -246,11 +246,15 @@ def button_svg(c, state):
         return (rrect(x, y, w, h, r, track) +
                 '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (kx, y + r, r - 3, knob))
     if k == "radio":
-        fill = {"Normal": BG_RAISED, "Over": BG_HOVER, "Down": "#2E2116", "Disabled": "#1C1F23"}[state]
-        stroke = {"Normal": LINE, "Over": ACCENT_LIGHT, "Down": ACCENT, "Disabled": LINE_SOFT}[state]
-        cx, cy = x + 18, y + h / 2
-        out = rrect(x + 0.5, y + 0.5, w - 1, h - 1, 5, fill, stroke)
-        out += '<circle cx="%g" cy="%g" r="6.5" fill="%s" stroke="%s" stroke-width="1.5"/>' % (
+        # A ring and its dot, no box: the caption is drawn flush with the right edge,
+        # so right-aligned captions of a column line up.
+        stroke = {"Normal": "#5A616B", "Over": ACCENT_LIGHT, "Down": ACCENT, "Disabled": LINE_SOFT}[state]
+        cx, cy = x + 10, y + h / 2
+        out = ""
+        if state == "Over":
+            out += '<rect x="%g" y="%g" width="%g" height="2" rx="1" fill="%s" opacity="0.5"/>' % (
+                x + 24, y + h - 4, w - 24, ACCENT)
+        out += '<circle cx="%g" cy="%g" r="7" fill="%s" stroke="%s" stroke-width="1.6"/>' % (
             cx, cy, FIELD, stroke)
         if state == "Down":
             out += '<circle cx="%g" cy="%g" r="3.5" fill="%s"/>' % (cx, cy, ACCENT)
@@ -305,9 +309,9 @@ DEFS = """<defs>
 <stop offset="0" stop-color="#FF0000"/><stop offset="0.1667" stop-color="#FFFF00"/><stop offset="0.3333" stop-color="#00FF00"/>
 <stop offset="0.5" stop-color="#00FFFF"/><stop offset="0.6667" stop-color="#0000FF"/><stop offset="0.8333" stop-color="#FF00FF"/>
 <stop offset="1" stop-color="#FF0000"/></linearGradient>
-<linearGradient id="chR" x1="1" y1="0" x2="0" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#FF2A2A"/></linearGradient>
-<linearGradient id="chG" x1="1" y1="0" x2="0" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#2AFF5A"/></linearGradient>
-<linearGradient id="chB" x1="1" y1="0" x2="0" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#2A7BFF"/></linearGradient>
+<linearGradient id="chR" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#FF2A2A"/></linearGradient>
+<linearGradient id="chG" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#2AFF5A"/></linearGradient>
+<linearGradient id="chB" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#2A7BFF"/></linearGradient>
 </defs>"""
 
 
@@ -391,8 +395,8 @@ def macro_panel():
 
 
 def advanced_panel():
-    controls = [Control("1", "radio", (73, 130, 150, 36)), Control("0", "radio", (73, 176, 150, 36)),
-                Control("20", "dropdown", (435, 130, 160, 36))]
+    controls = [Control("1", "radio", (73, 134, 96, 30)), Control("0", "radio", (73, 174, 96, 30)),
+                Control("20", "dropdown", (435, 134, 160, 30))]
     decor = [Decor(lambda s: card(48, 80, 330, 150) + card(410, 80, 330, 150) +
                    section_title(62, 96, 300) + section_title(424, 96, 300))]
     return Window("Skin_color_control.ini", "Advanced panel", 785, 267, controls, decor=decor,
@@ -423,10 +427,16 @@ def lighting_panel():
 
 def profile_dialog():
     C = Control
-    controls = [C("1", "edit", (24, 232, 330, 22)), C("2", "edit", (24, 262, 288, 22)),
-                C("3", "browse", (320, 261, 34, 24)), C("4", "action", (250, 404, 90, 30)),
-                C("5", "action", (348, 404, 90, 30)), C("6", "close", (416, 10, 26, 24))]
-    decor = [Decor(lambda s: '<line x1="20" y1="392.5" x2="430" y2="392.5" stroke="%s"/>' % LINE_SOFT)]
+    # The name box under its label and hint, the path box under its own, both on a
+    # card; the notes below it. The title is centred over the left part of the
+    # header, so the mark on its right balances it.
+    controls = [C("1", "edit", (24, 146, 402, 18)), C("2", "edit", (24, 196, 360, 20)),
+                C("3", "browse", (392, 194, 34, 24)), C("4", "action", (250, 404, 90, 30)),
+                C("5", "action", (348, 404, 90, 30)), C("6", "close", (416, 14, 26, 24))]
+    mark = ('<path d="M366 36l10 -16h8l-10 16z" fill="%s"/><path d="M377 36l10 -16h5l-10 16z" fill="%s"/>'
+            % (ACCENT, ACCENT_LIGHT))
+    decor = [Decor(lambda s: mark + card(14, 84, 421, 150) +
+                   '<line x1="20" y1="392.5" x2="430" y2="392.5" stroke="%s"/>' % LINE_SOFT)]
     return Window("skin_Profile.ini", "Profile manager", 450, 446, controls, decor=decor, header=52,
                   prefix="profile")
 

@@ -64,6 +64,13 @@ int SliderReleaseValue(const SliderGeometry& g, const SkinRect& thumb) {
     return g.maximum + g.minimum - Limit(g, e);
 }
 
+int SliderValueAtRelease(const SliderGeometry& g, const SkinRect& atPress, const SkinRect& atRelease,
+                         int valueAtPress) {
+    if (atPress.left == atRelease.left && atPress.top == atRelease.top)
+        return valueAtPress;
+    return SliderReleaseValue(g, atRelease);
+}
+
 int TrackRelayValue(const SliderGeometry& g, int value) {
     const int v = Limit(g, value);
     return g.horizontal ? g.maximum + g.minimum - v : v + g.minimum;

@@ -30,6 +30,12 @@ int SliderDragValue(const SliderGeometry& g, const SkinRect& thumb);
 // Value stored at release, from the final thumb rectangle.
 int SliderReleaseValue(const SliderGeometry& g, const SkinRect& thumb);
 
+// Value kept when the button comes up: a thumb that ends where it was pressed keeps
+// the value it had (its position rounds to a neighbouring value for most values);
+// one that moved takes the value of its final position.
+int SliderValueAtRelease(const SliderGeometry& g, const SkinRect& atPress, const SkinRect& atRelease,
+                         int valueAtPress);
+
 // The track's conversion of a 1035 value into the 1034 value sent to the owner.
 int TrackRelayValue(const SliderGeometry& g, int value);
 

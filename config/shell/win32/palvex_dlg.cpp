@@ -7,8 +7,13 @@
 #include "config/panels/win32/dlg_light_ctrl_panel.h"
 #include "config/shell/palvex_state.h"
 #include "config/shell/start_and_apply.h"
+#include "config/shell/profile_manager.h"
+#include "config/shell/profile_transfer.h"
+#include "config/shell/settings_paths.h"
 #include "config/shell/win32/dlg_main_ctrl_panel.h"
+#include "config/shell/win32/dlg_profile_man.h"
 #include "config/shell/win32/dlg_warning.h"
+#include "config/shell/win32/file_dialogs.h"
 #include "settings/diag.h"
 #include "settings/settings_files.h"
 
@@ -27,6 +32,9 @@ constexpr ButtonColours kActionColours{0x3B8CE8, 0xFFFFFF, 0x3B8CE8, 0x9FF0E8};
 // Texts of the main window beyond the ones its buttons and label use.
 constexpr int kTextSaveFailed = 118;
 constexpr int kTextApplyFailed = 119;
+constexpr int kTextExportRefused = 120;
+constexpr int kTextExportFailed = 121;
+constexpr int kTextImportFailed = 122;
 
 SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
     SkinnedWindowSetup setup;
@@ -34,7 +42,7 @@ SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
     setup.disabledKey = L"Disable";
     setup.texts = texts;
     setup.firstText = 101;
-    setup.textCount = 19;
+    setup.textCount = 22;
     setup.filterKeys = true;
     setup.filterF1 = true;
     return setup;
@@ -91,13 +99,16 @@ void CPalvexDlg::BuildControls(const SkinPictures& pictures) {
             profiles_[i].colours = kGreyColours;
         }
     }
-    // The profile manager, import and export arrive with their own windows.
     const struct {
         CBitmapBtn& button;
         int key, text;
-    } manage[] = {{newProfile_, 6, 105}, {editProfile_, 9, 108}, {import_, 7, 106}, {export_, 8, 107}};
+        std::function<void()> onClick;
+    } manage[] = {{newProfile_, 6, 105, [this] { OnProfileManager(kProfileManStartEmpty); }},
+                  {editProfile_, 9, 108, [this] { OnProfileManager(kProfileManEditCurrent); }},
+                  {import_, 7, 106, [this] { OnImport(); }},
+                  {export_, 8, 107, [this] { OnExport(); }}};
     for (const auto& m : manage) {
-        PlaceButton(m.button, m.key, pictures);
+        PlaceButton(m.button, m.key, pictures, m.onClick);
         m.button.SetCaption(MainText(m.text));
         m.button.colours = kGreyColours;
     }
@@ -359,6 +370,58 @@ void CPalvexDlg::OnReset() {
         return;
     ResetWorkingToFactory();
     RunWaiting(kWaitResetAndApply);
+}
+
+void CPalvexDlg::OnProfileManager(int mode) {
+    CDlgProfileMan dialog;
+    dialog.Run(hwnd_, EditedProfile(), mode);
+}
+
+std::wstring CPalvexDlg::ChooseProfileFile(bool save) {
+    EnsureSettingsFolders();
+    const std::wstring initial = ProfileDialogInitialPath();
+    FileDialogRequest request;
+    // Owned by this window: no profile switch or apply while the dialog is open.
+    request.owner = hwnd_;
+    request.filter = kProfileFileFilter;
+    request.defaultExtension = kProfileFileExtension;
+    request.initialFolder = initial.substr(0, initial.find_last_of(L'\\') + 1);
+    request.save = save;
+    return RunFileDialog(request);
+}
+
+void CPalvexDlg::OnExport() {
+    // The profile being edited when the button was pressed, whatever the keyboard
+    // reports while the dialog is open.
+    const int profile = EditedProfile();
+    const std::wstring path = ChooseProfileFile(true);
+    if (path.empty())
+        return;
+    switch (ExportProfile(WorkingCopy(), profile, path).status) {
+    case ExportStatus::Exported:
+        break;
+    case ExportStatus::RefusedSettingsFile:
+        TellUser(kTextExportRefused, L"That file holds this program's own settings.");
+        break;
+    case ExportStatus::WriteFailed:
+    case ExportStatus::InvalidProfile:
+        TellUser(kTextExportFailed, L"The profile could not be written to that file.");
+        break;
+    }
+}
+
+void CPalvexDlg::OnImport() {
+    const int profile = EditedProfile();
+    const std::wstring path = ChooseProfileFile(false);
+    if (path.empty())
+        return;
+    if (ImportProfile(WorkingCopy(), profile, path).status != ImportStatus::Imported) {
+        TellUser(kTextImportFailed, L"That file is not a profile this program can read.");
+        return;
+    }
+    // The macro library takes over the macros of the imported keys.
+    SyncMacrosFromSlots(WorkingCopy());
+    RefreshPanels();
 }
 
 void CPalvexDlg::OnConfigMessage(WPARAM wp, LPARAM lp) {

@@ -46,6 +46,10 @@ private:
     void OnProfileButton(int index);
     void ShowProfileChecked(int index);
     void OnReset();
+    void OnProfileManager(int mode);
+    std::wstring ChooseProfileFile(bool save);
+    void OnExport();
+    void OnImport();
     void OnApply();
     void OnOk();
     void CloseWaiting();

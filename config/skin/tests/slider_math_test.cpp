@@ -109,6 +109,35 @@ TEST(SkinSliderRoundTrip, SetPosThenReleaseKeepsTheValueWithinOneStep) {
     }
 }
 
+TEST(SkinSliderRelease, AClickWithoutMovingKeepsEveryValue) {
+    // Positions round: most values would come back as a neighbour if the release
+    // were read from where the thumb stands.
+    for (const SliderGeometry& g : {Red(11), Red(12), Hue()}) {
+        int rounded = 0;
+        for (int v = g.minimum; v <= g.maximum; ++v) {
+            const SkinRect at = At(g, SliderThumbPosition(g, v));
+            rounded += SliderReleaseValue(g, at) != v;
+            EXPECT_EQ(SliderValueAtRelease(g, at, at, v), v) << v;
+        }
+        EXPECT_GT(rounded, 0);
+    }
+}
+
+TEST(SkinSliderRelease, AThumbThatMovedTakesItsFinalPosition) {
+    const auto g = Red(11);
+    const SkinRect start = At(g, SliderThumbPosition(g, 100));
+    for (int dx : {-1, 1, -500, 500}) {
+        const SkinRect end = At(g, {start.left + SliderLimitDelta(g, start, dx), start.top});
+        EXPECT_EQ(SliderValueAtRelease(g, start, end, 100), SliderReleaseValue(g, end)) << dx;
+    }
+    // Dragged away and back to where it started: nothing moved.
+    EXPECT_EQ(SliderValueAtRelease(g, start, start, 100), 100);
+    const auto h = Hue();
+    const SkinRect top = At(h, SliderThumbPosition(h, 700));
+    const SkinRect lower = At(h, {top.left, top.top + 3});
+    EXPECT_EQ(SliderValueAtRelease(h, top, lower, 700), SliderReleaseValue(h, lower));
+}
+
 TEST(SkinTrackMouse, HorizontalFormulaTurnedRound) {
     const auto g = Red(12);
     const SkinRect track{407, 145, 639, 156};

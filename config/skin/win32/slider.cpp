@@ -88,6 +88,18 @@ void CPSlider::Paint() {
     BitBlt(paint.get(), 0, 0, geometry_.thumbWidth, geometry_.thumbHeight, memory.get(), 0, 0, SRCCOPY);
 }
 
+void CPSlider::EndDrag() {
+    // Cleared first: releasing the capture below comes back as WM_CAPTURECHANGED.
+    dragging_ = false;
+    if (GetCapture() == hwnd_)
+        ReleaseCapture();
+    SetState(1);
+    value_ = SliderValueAtRelease(geometry_, pressRect_, FromRect(RectInTrack()), pressValue_);
+    HWND track = GetParent(hwnd_);
+    PostMessageW(track, kSliderValueMessage, static_cast<WPARAM>(value_), id_);
+    PostMessageW(track, WM_LBUTTONUP, 0, 0);
+}
+
 LRESULT CPSlider::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_PAINT:
@@ -96,32 +108,25 @@ LRESULT CPSlider::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN:
+        // The mouse is captured only while the thumb is dragged.
         if (enabled_) {
             SetCapture(hwnd_);
             press_ = POINT{LowX(lp), HighY(lp)};
+            pressRect_ = FromRect(RectInTrack());
+            pressValue_ = value_;
             dragging_ = true;
         }
         return DefaultProc(msg, wp, lp);
     case WM_MOUSEMOVE: {
-        HWND track = GetParent(hwnd_);
-        HWND active = GetActiveWindow();
-        if (GetCapture() != hwnd_ && active && GetParent(track) == active) {
-            state_ = 2;
-            SetCapture(hwnd_);
-            InvalidateRect(hwnd_, nullptr, FALSE);
-        } else {
-            POINT pt{LowX(lp), HighY(lp)};
-            ClientToScreen(hwnd_, &pt);
-            HWND under = WindowFromPoint(pt);
-            if (under && under != hwnd_ && state_ != 1) {
-                state_ = 1;
-                if (!dragging_)
-                    ReleaseCapture();
-                InvalidateRect(hwnd_, nullptr, FALSE);
-            }
+        // Hover is followed with a leave notice, never by holding the mouse.
+        if (!dragging_ && state_ == 1 && !(wp & MK_LBUTTON)) {
+            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd_, 0};
+            TrackMouseEvent(&tme);
+            SetState(2);
         }
         if (dragging_) {
             SetState(3);
+            HWND track = GetParent(hwnd_);
             const RECT r = RectInTrack();
             const SkinRect before = FromRect(r);
             if (geometry_.horizontal) {
@@ -138,16 +143,20 @@ LRESULT CPSlider::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         return DefaultProc(msg, wp, lp);
     }
-    case WM_LBUTTONUP: {
-        dragging_ = false;
-        ReleaseCapture();
-        SetState(1);
-        value_ = SliderReleaseValue(geometry_, FromRect(RectInTrack()));
-        HWND track = GetParent(hwnd_);
-        PostMessageW(track, kSliderValueMessage, static_cast<WPARAM>(value_), id_);
-        PostMessageW(track, WM_LBUTTONUP, 0, 0);
+    case WM_MOUSELEAVE:
+        if (!dragging_)
+            SetState(1);
         return DefaultProc(msg, wp, lp);
-    }
+    case WM_LBUTTONUP:
+        if (dragging_)
+            EndDrag();
+        return DefaultProc(msg, wp, lp);
+    case WM_CAPTURECHANGED:
+        // The capture was taken away mid-drag (another window, a menu): the drag ends
+        // where the thumb stands, as if released there.
+        if (dragging_)
+            EndDrag();
+        return DefaultProc(msg, wp, lp);
     default:
         return DefaultProc(msg, wp, lp);
     }
@@ -173,6 +182,11 @@ bool CClickSlider::Create(const std::wstring& image1, const std::wstring& image2
     geometry_.maximum = 10;
     return CreateEx(0, L"", 0x50000000, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                     parent, static_cast<UINT_PTR>(id));
+}
+
+void CClickSlider::Enable(bool on) {
+    EnableWindow(hwnd_, on ? TRUE : FALSE);
+    thumb_.SetEnabled(on);
 }
 
 void CClickSlider::SetRange(int minimum, int maximum) {

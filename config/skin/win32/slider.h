@@ -28,6 +28,7 @@ protected:
 private:
     RECT RectInTrack() const;
     void SetState(int state);
+    void EndDrag();
     void Shape();
     void Paint();
 
@@ -39,6 +40,8 @@ private:
     int state_ = 1;
     bool dragging_ = false;
     POINT press_{0, 0};
+    SkinRect pressRect_;
+    int pressValue_ = 0;
 };
 
 class CClickSlider : public CWindow {
@@ -48,7 +51,8 @@ public:
     void SetRange(int minimum, int maximum);
     void SetBackground(UniqueBitmap piece) { background_ = std::move(piece); }
     UniqueBitmap& BackgroundPiece() { return background_; }
-    void Enable(bool on) { EnableWindow(hwnd_, on ? TRUE : FALSE); }
+    // The track and its thumb: a disabled slider cannot be dragged.
+    void Enable(bool on);
     CPSlider& Thumb() { return thumb_; }
 
 protected:

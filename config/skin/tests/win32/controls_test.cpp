@@ -380,6 +380,43 @@ TEST(SkinSlider, PressOnTheTrackLeavesTheThumbButStillReportsTheRelease) {
     EXPECT_EQ(parent.Count(kSliderDoneMessage), 1u);
 }
 
+TEST(SkinSlider, AClickOnTheThumbKeepsItsValueAndHoverDoesNotHoldTheMouse) {
+    RecordingParent parent;
+    CClickSlider red, hue;
+    ASSERT_TRUE(red.Create(Thumb(), Thumb(), Thumb(), parent.Handle(), 107, true, RECT{20, 100, 252, 111}));
+    red.SetRange(0, 255);
+    const std::wstring left = ProgramFolder() + L"Skins\\arrow_left.bmp";
+    ASSERT_TRUE(hue.Create(left, left, left, parent.Handle(), 110, false, RECT{300, 10, 320, 194}));
+    hue.SetRange(0, 1530);
+    for (CClickSlider* slider : {&red, &hue}) {
+        CPSlider& thumb = slider->Thumb();
+        for (int v : {1, 37, 128, 200, 254, 700, 1529}) {
+            if (v > thumb.Geometry().maximum)
+                continue;
+            thumb.SetPos(v);
+            SendMessageW(thumb.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+            SendMessageW(thumb.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(3, 3));
+            SendMessageW(thumb.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+            EXPECT_EQ(thumb.Value(), v);
+        }
+    }
+    PumpMessages();
+    CPSlider& thumb = red.Thumb();
+    SendMessageW(thumb.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(thumb.VisualState(), 2);
+    EXPECT_NE(GetCapture(), thumb.Handle());
+    SendMessageW(thumb.Handle(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(thumb.VisualState(), 1);
+    // Disabled with its track: a press does not start a drag.
+    red.Enable(false);
+    thumb.SetPos(128);
+    SendMessageW(thumb.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(thumb.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-100), 3));
+    SendMessageW(thumb.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(thumb.Value(), 128);
+    EXPECT_NE(GetCapture(), thumb.Handle());
+}
+
 // ---------------------------------------------------------------------- menus
 
 TEST(SkinMenu, WidthHeightsAndMarkedSelectedItem) {
