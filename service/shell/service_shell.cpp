@@ -1,6 +1,7 @@
 #include "service/shell/service_shell.h"
 
 #include "service/input_report.h"
+#include "service/report_protocol.h"
 #include "settings/diag.h"
 #include "settings/text_utf16.h"
 
@@ -54,6 +55,22 @@ void ServiceShell::SendProfileCommand(int profile) {
     // The keyboard may take its performance settings along with the profile.
     cache_.ForgetPerformance();
     SendOrDefer(Command{0x01, static_cast<uint8_t>(profile), 0, 0, 0, 0, 0, 0});
+    // It holds one polling rate and response time, written only for the active profile at
+    // an apply: a switch sends the new profile's own, or the old ones would stay.
+    Command performance{};
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const ProfileRecord& record = block_->profiles[ActiveProfileIndex(profile)];
+        performance = Command{kCmdPerformance,
+                              0,
+                              static_cast<uint8_t>(record.PollingRate),
+                              static_cast<uint8_t>(record.iResponTime),
+                              0,
+                              0,
+                              0,
+                              0};
+    }
+    SendOrDefer(performance);
 }
 
 void ServiceShell::ReadProfileInto() {

@@ -95,10 +95,11 @@ TEST_F(ApplyThreadTest, TheWindowThreadStaysFreeAndItsCommandsWaitForTheEndOfAGr
         << "nothing reached the keyboard while a group is being written";
     device.OpenGate();
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(log.Take(),
-              (Lines{"cmd 0103000000000000", "cmd 02FF100100000000", "apply end profile=3", "post 0,1"}));
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0103000000000000", "cmd 1100010200000000", "cmd 02FF100100000000",
+                                 "apply end profile=3", "post 0,1"}));
     shell.OnConfigMessage(2, 1);
-    EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000"})) << "between applies: at once";
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "cmd 1100010200000000"}))
+        << "between applies: at once";
 }
 
 TEST_F(ApplyThreadTest, AnUnplugCancelsTheApplyAndItIsReportedAsNotReachingTheKeyboard) {

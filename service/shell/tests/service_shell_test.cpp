@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -209,10 +211,14 @@ TEST_F(ShellTest, FailedApplyIsReportedAndRepeatedWholeWhenTheKeyboardReturns) {
     }
 }
 
-TEST_F(ShellTest, SelectProfileSendsCommandAndNothingElse) {
+TEST_F(ShellTest, SelectProfileSendsTheProfileAndItsPerformanceAndNothingElse) {
     StartPresent();
     shell.OnConfigMessage(2, 3);
-    EXPECT_EQ(log.Take(), (Lines{"cmd 0103000000000000"}));
+    const ProfileRecord& record = shell.BlockSnapshot().profiles[3];
+    char performance[32];
+    std::snprintf(performance, sizeof performance, "cmd 1100%02X%02X00000000", record.PollingRate & 0xFF,
+                  record.iResponTime & 0xFF);
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0103000000000000", performance}));
     EXPECT_EQ(shell.BlockSnapshot().CurrentProfile, 3);
     EXPECT_EQ(store.files.CurrentProfile, 0);
 }
@@ -292,7 +298,8 @@ TEST_F(ShellTest, LinkedProgramInForegroundSwitchesSavesAndTellsConfigurationPro
     probe.paths[40] = L"C:\\Games\\Game.exe";
     probe.SetForeground(40);
     shell.CheckForegroundProfiles();
-    EXPECT_EQ(log.Take(), (Lines{"cmd 0102000000000000", "save current=2 plugin=1", "post 2,20"}));
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0102000000000000", "cmd 1100010200000000", "save current=2 plugin=1",
+                                 "post 2,20"}));
     shell.CheckForegroundProfiles();
     EXPECT_TRUE(log.Take().empty());
 }
@@ -325,7 +332,8 @@ TEST_F(ShellTest, TwoProfilesLinkingOneProgramSwitchOnceToTheFirst) {
     probe.paths[40] = L"C:\\Games\\Game.exe";
     probe.SetForeground(40);
     shell.CheckForegroundProfiles();
-    EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "save current=1 plugin=1", "post 1,20"}));
+    EXPECT_EQ(log.Take(),
+              (Lines{"cmd 0101000000000000", "cmd 1100010200000000", "save current=1 plugin=1", "post 1,20"}));
     for (int check = 0; check < 3; ++check) {
         shell.CheckForegroundProfiles();
         EXPECT_TRUE(log.Take().empty());

@@ -318,6 +318,10 @@ def case_profiles():
     n = len(journal())
     click_button(MAIN, "skin_Config.ini", 13)
     wait_for(lambda: feature_line(1, 3) in journal()[n:], 10, "01 03 after the profile button")
+    # With it, profile 4's own polling rate and response time: the keyboard keeps one of each.
+    setting = read_ini(profile_path(3))["setting"]
+    performance = feature_line(0x11, 0, int(setting["pollingrate"]), int(setting["irespontime"]))
+    wait_for(lambda: performance in journal()[n:], 10, "profile 4's performance command")
     check(active_profile() == 3, "the keyboard did not switch to profile 3")
     check(config_ini().get("currentprofile") == "0", "CurrentProfile saved before the apply")
     check(profile_checked(3), "profile button 4 not checked")
