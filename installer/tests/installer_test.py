@@ -16,12 +16,14 @@ import sys
 import time
 
 ROOT, BUILD, SIM_DIR = sys.argv[1:4]
-SIM = os.path.join(ROOT, "scripts", "sim")
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import simtest  # noqa: E402
+from simtest import Failure, check, sim, wait_for  # noqa: E402
+
+simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.abspath(BUILD)))
+SIM, ENV = simtest.SIM, simtest.ENV
 BIN = os.path.join(BUILD, "bin")
 SETUP = os.path.join(BUILD, "OrselRGBSetup.exe")
-ENV = dict(os.environ, SIM_DIR=SIM_DIR, BUILD_DIR=os.path.dirname(os.path.abspath(BUILD)))
-for name in ("WINEPREFIX", "WINESERVER", "DISPLAY"):
-    ENV.pop(name, None)
 
 SERVICE = "Vo Orsel RGB GamingKeyboardMonitor"
 CONFIG = "Dravex Orsel RGB Keyboard"
@@ -29,24 +31,9 @@ RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\DravexOrselRGB"
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def run(*args, timeout=120, env=ENV):
     return subprocess.run(list(map(str, args)), env=env, stdin=subprocess.DEVNULL, capture_output=True,
                           text=True, timeout=timeout)
-
-
-def sim(*args, timeout=180):
-    r = run(SIM, *args, timeout=timeout)
-    check(r.returncode == 0, f"scripts/sim {' '.join(map(str, args))} failed: {r.stderr.strip()}")
-    return r.stdout
 
 
 def wine(*args, timeout=120):
@@ -60,14 +47,6 @@ def wine_quiet(*args, timeout=180):
     nowhere, so no pipe stays open after it ends."""
     return subprocess.run([SIM, "exec", *map(str, args)], env=ENV, stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
-
-
-def wait_for(condition, seconds, what):
-    end = time.time() + seconds
-    while not condition():
-        if time.time() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.2)
 
 
 def has_window(title):
@@ -121,7 +100,7 @@ def tremo_pids():
 
 def main():
     check(os.path.exists(SETUP), f"no installer at {SETUP}")
-    sim("start", "--no-tremo")
+    sim("start", "--no-tremo", timeout=180)
     try:
         # A silent install, as a user's double click would do with every page accepted.
         rc = wine_quiet(SETUP, "/S")

@@ -142,7 +142,8 @@ int Unplug() {
 }
 
 // One request to the host; prints the reply text. Exit code 1 when it refused or is absent.
-int Ask(uint8_t kind, const std::string& argument, DWORD waitMs = 2000) {
+// The host answers one client at a time: under load another request may hold it for a while.
+int Ask(uint8_t kind, const std::string& argument, DWORD waitMs = 10000) {
     std::string reply;
     HostReply result = AskHost(kind, argument, reply, waitMs);
     if (result == HostReply::NotRunning) {

@@ -17,10 +17,13 @@ import sys
 import time
 
 ROOT, BIN, SIM_DIR, SHOTS, CASE = sys.argv[1:6]
-SIM = os.path.join(ROOT, "scripts", "sim")
-ENV = dict(os.environ, SIM_DIR=SIM_DIR, BUILD_DIR=os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
-for name in ("WINEPREFIX", "WINESERVER", "DISPLAY"):
-    ENV.pop(name, None)
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import simtest  # noqa: E402
+from simtest import (Failure, check, config_ini, feature_line, journal, profile_path, read_ini,  # noqa: E402
+                     settings_dir, sim, wait_for)
+
+simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
+SIM, ENV = simtest.SIM, simtest.ENV
 
 MAIN = "Dravex Orsel RGB Keyboard"
 WAITING = "Dravex Orsel RGB waiting"
@@ -32,23 +35,6 @@ MANAGER_SKIN = "skin_macro_manager.ini"
 PANEL_SKIN = "Skin_Macro_control.ini"
 PANEL_TOP = 100  # the panels sit at (0, 100) of the main window
 CAPS_LOCK, LEFT_CTRL = 0x39, 0xE0
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def sim(*args, timeout=120, check_rc=True):
-    r = subprocess.run([SIM, *map(str, args)], env=ENV, stdin=subprocess.DEVNULL, capture_output=True,
-                       text=True, timeout=timeout)
-    if check_rc and r.returncode != 0:
-        raise Failure(f"scripts/sim {' '.join(map(str, args))} failed ({r.returncode}): {r.stderr.strip()}")
-    return r.stdout
 
 
 _sim_env = None
@@ -66,16 +52,6 @@ def sim_env():
             env[m.group(1)] = m.group(2)
     _sim_env = env
     return env
-
-
-def wait_for(condition, seconds, what):
-    end = time.time() + seconds
-    while True:
-        if condition():
-            return
-        if time.time() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
 
 
 # ------------------------------------------------------------------ the screen
@@ -174,45 +150,10 @@ def profile_checked(index):
 
 # ------------------------------------------------------ keyboard and settings
 
-def journal():
-    return [re.sub(r"\s+@\d+$", "", l.strip()) for l in sim("journal").splitlines()
-            if l.strip() and not l.startswith("#")]
-
-
-def feature_line(*command):
-    c = list(command) + [0] * (7 - len(command))
-    return "F 00" + "".join(f"{b:02X}" for b in c) + f"{(sum(c) & 0xFF) ^ 0xAA:02X}"
-
 
 def active_profile():
     m = re.search(r"active profile (\d+)", sim("state"))
     return int(m.group(1)) if m else None
-
-
-def settings_dir():
-    return sim("settings-dir").strip()
-
-
-def read_ini(path):
-    data = open(path, "rb").read()
-    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("cp1252")
-    sections, current = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("[") and line.endswith("]"):
-            current = sections.setdefault(line[1:-1].lower(), {})
-        elif "=" in line and current is not None:
-            k, v = line.split("=", 1)
-            current[k.strip().lower()] = v.strip()
-    return sections
-
-
-def config_ini():
-    return read_ini(os.path.join(settings_dir(), "Config.ini")).get("setting", {})
-
-
-def profile_path(p):
-    return os.path.join(settings_dir(), "config", f"Default{p}.gkp")
 
 
 def standard_keys(p):

@@ -19,39 +19,19 @@ import threading
 import time
 
 ROOT, BIN, SIM_DIR, CASE = sys.argv[1:5]
-SIM = os.path.join(ROOT, "scripts", "sim")
+sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
+import simtest  # noqa: E402
+from simtest import (Failure, check, config_ini, feature_line, journal, read_ini, settings_dir, sim,  # noqa: E402
+                     wait_for)
+from simtest import profile_path as profile_file  # noqa: E402
+
 # scripts/sim runs $BUILD_DIR/windows/bin/Tremo.exe.
-ENV = dict(os.environ, SIM_DIR=SIM_DIR, BUILD_DIR=os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
-# The harness's own prefix must not leak into the session's.
-for name in ("WINEPREFIX", "WINESERVER"):
-    ENV.pop(name, None)
-
-
-def feature_line(*command):
-    """The journal line of a command as the service frames it."""
-    c = list(command) + [0] * (7 - len(command))
-    return "F 00" + "".join(f"{b:02X}" for b in c) + f"{(sum(c) & 0xFF) ^ 0xAA:02X}"
+simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
+SIM, ENV = simtest.SIM, simtest.ENV
 
 
 START_FRAME = feature_line(0x02, 0xFF, 0x10, 0x01)
 SKIP = 77  # CTest SKIP_RETURN_CODE
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def sim(*args, timeout=120, check_rc=True):
-    r = subprocess.run([SIM, *map(str, args)], env=ENV, stdin=subprocess.DEVNULL, capture_output=True,
-                       text=True, timeout=timeout)
-    if check_rc and r.returncode != 0:
-        raise Failure(f"scripts/sim {' '.join(map(str, args))} failed ({r.returncode}): {r.stderr.strip()}")
-    return r.stdout
 
 
 def probe(*args, timeout=60):
@@ -109,45 +89,11 @@ def window_exists(title):
     return rc == 0
 
 
-def wait_for(condition, seconds, what):
-    end = time.time() + seconds
-    while True:
-        if condition():
-            return
-        if time.time() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
-
-
-def journal():
-    return [re.sub(r"\s+@\d+$", "", l.strip()) for l in sim("journal").splitlines()
-            if l.strip() and not l.startswith("#")]
-
-
 def tremo_log():
     try:
         return open(sim("tremo-log").strip(), encoding="utf-8", errors="replace").read()
     except OSError:
         return ""
-
-
-def settings_dir():
-    return sim("settings-dir").strip()
-
-
-def read_ini(path):
-    data = open(path, "rb").read()
-    text = data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("cp1252")
-    sections = {}
-    current = None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("[") and line.endswith("]"):
-            current = sections.setdefault(line[1:-1].lower(), {})
-        elif "=" in line and current is not None:
-            k, v = line.split("=", 1)
-            current[k.strip().lower()] = v.strip()
-    return sections
 
 
 def write_ini_value(path, section, key, value):
@@ -166,14 +112,6 @@ def write_ini_value(path, section, key, value):
     check(done, f"{key} not found in {path}")
     text = "\r\n".join(out) + "\r\n"
     open(path, "wb").write(b"\xff\xfe" + text.encode("utf-16-le") if utf16 else text.encode("cp1252"))
-
-
-def config_ini():
-    return read_ini(os.path.join(settings_dir(), "Config.ini"))["setting"]
-
-
-def profile_file(p):
-    return os.path.join(settings_dir(), "config", f"Default{p}.gkp")
 
 
 def settings_snapshot():
