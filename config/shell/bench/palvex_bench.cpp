@@ -5,13 +5,14 @@
 //                          buttons, the key page)
 //   launch ROUNDS [EXE]    Palvex.exe (or EXE) started as the shell starts it, until its
 //                          main window is shown and painted; then closed
-//   wait-painted TITLE S   prints "ready", then "painted <µs since 1970>" once a window
+//   wait-painted TITLE S   prints "ready", then "painted P found F shown S" once a window
 //                          of that title is shown and it and its children are painted
+//                          (µs since 1970: painted, appeared, shown)
 //   wait-gone TITLE S      returns once no window has that title
 //   key-point POSITION     screen point (x y) of key POSITION of the shown key page
 //   skin-point TITLE SKIN KEY  screen point of "BUTTONPOS" KEY of SKIN in window TITLE
-// Helper modes: noop, to-main CLOCK (a program with Palvex's imports that reports how
-// long after CLOCK, a QueryPerformanceCounter reading, its main function ran).
+// Helper mode: to-main CLOCK (a program with Palvex's imports that reports how long
+// after CLOCK, a QueryPerformanceCounter reading, its main function ran).
 #include "base/window_messages.h"
 #include "config/shell/win32/dlg_main_ctrl_panel.h"
 #include "config/shell/win32/palvex_dlg.h"
@@ -512,8 +513,6 @@ int KeyPoint(int position) {
 int wmain(int argc, wchar_t** argv) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     const int n = argc > 2 ? _wtoi(argv[2]) : 0;
-    if (mode == L"noop")
-        return 0;
     if (mode == L"to-main" && argc > 2) {
         // The time since the starter's clock reading, in microseconds, as the exit code.
         LARGE_INTEGER now, f;
