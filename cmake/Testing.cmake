@@ -9,10 +9,12 @@ include(GoogleTest)
 # what the ThreadSanitizer build of scripts/test builds and runs.
 add_custom_target(threaded_tests)
 
-# tremo_add_gtest(name SOURCES... LIBS... [LABELS...]): one test program; every case
-# becomes a CTest test.
+# tremo_add_gtest(name [SERIAL] [TIMEOUT s] SOURCES... LIBS... [LABELS...]): one test
+# program; every case becomes a CTest test with a time limit of 120 s unless told.
+# SERIAL: its cases run while no other test runs (they measure what the whole Wine
+# prefix shares).
 function(tremo_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tremo_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
@@ -28,8 +30,16 @@ function(tremo_add_gtest name)
   else()
     list(APPEND labels native)
   endif()
+  set(timeout 120)
+  if(T_TIMEOUT)
+    set(timeout ${T_TIMEOUT})
+  endif()
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 120)
+    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()
 
 # tremo_add_screen_test(NAME name COMMAND command... [TIMEOUT seconds] [LABELS ...]): a

@@ -44,12 +44,20 @@ private:
 int main() {
     const std::wstring skins = ProgramFolder() + L"Skins\\";
     std::printf("skin bench (ms per operation)\n");
-    std::printf("decode 785x480 BMP (OleLoadPicture)  %8.2f\n",
+    std::printf("decode 785x480 BMP (read directly)   %8.2f\n",
                 Millis(
                     [&] {
                         UniqueBitmap bmp;
                         SIZE size;
                         LoadSkinPicture(skins + L"config_normal.bmp", bmp, size);
+                    },
+                    20));
+    std::printf("decode 785x480 BMP (OleLoadPicture)  %8.2f\n",
+                Millis(
+                    [&] {
+                        UniqueBitmap bmp;
+                        SIZE size;
+                        LoadSkinPictureWithSystemDecoder(skins + L"config_normal.bmp", bmp, size);
                     },
                     20));
     UniqueBitmap mask;

@@ -23,14 +23,18 @@ bool CBitmapBtn::Create(const RECT& rect, HWND parent) {
 
 void CBitmapBtn::PreSubclassWindow() {
     const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
-    SendMessageW(hwnd_, BM_SETSTYLE, (style & 0xFFFF) | BS_OWNERDRAW, TRUE);
-    SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP);
+    if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
+        SendMessageW(hwnd_, BM_SETSTYLE, (style & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    if (GetWindowLongW(hwnd_, GWL_STYLE) & WS_TABSTOP)
+        SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~WS_TABSTOP);
 }
 
 void CBitmapBtn::SetSkinImages(SharedSkinPictures pictures, int left, int top, int right, int bottom) {
     pictures_ = std::move(pictures);
     piece_ = RECT{left, top, right, bottom};
-    SetWindowLongW(hwnd_, GWL_STYLE, GetWindowLongW(hwnd_, GWL_STYLE) & ~(WS_BORDER | WS_TABSTOP));
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    if (style & (WS_BORDER | WS_TABSTOP))
+        SetWindowLongW(hwnd_, GWL_STYLE, style & ~(WS_BORDER | WS_TABSTOP));
 }
 
 void CBitmapBtn::SetChecked(int checked) {

@@ -6,6 +6,7 @@
 #include <olectl.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -48,53 +49,140 @@ HRGN RegionFromMask(HBITMAP mask, size_t batchSize) {
 
 RECT ToRect(const SkinRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
-void LoadSkinPicture(const std::wstring& path, UniqueBitmap& target, SIZE& size) {
-    size = SIZE{0, 0};
-    target.reset();
+namespace {
+
+// The whole file in a moveable global block, as the system decoder's stream wants it.
+HGLOBAL ReadPictureFile(const std::wstring& path, size_t& length) {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file)
-        return;
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 || length.QuadPart > 64 * 1024 * 1024)
-        return;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length.QuadPart));
+        return nullptr;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 64 * 1024 * 1024)
+        return nullptr;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size.QuadPart));
     if (!memory)
-        return;
+        return nullptr;
     void* bytes = GlobalLock(memory);
     DWORD read = 0;
-    const BOOL ok = bytes && ReadFile(file.get(), bytes, static_cast<DWORD>(length.QuadPart), &read, nullptr);
+    const BOOL ok = bytes && ReadFile(file.get(), bytes, static_cast<DWORD>(size.QuadPart), &read, nullptr);
     if (bytes)
         GlobalUnlock(memory);
-    if (!ok || read != length.QuadPart) {
+    if (!ok || read != size.QuadPart) {
         GlobalFree(memory);
-        return;
+        return nullptr;
     }
+    length = static_cast<size_t>(size.QuadPart);
+    return memory;
+}
+
+// Takes the memory block; the stream frees it.
+HBITMAP DecodeWithSystem(HGLOBAL memory, size_t length) {
     IStream* rawStream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &rawStream))) {
         GlobalFree(memory);
-        return;
+        return nullptr;
     }
     std::unique_ptr<IStream, ComRelease> stream(rawStream);
     IPicture* rawPicture = nullptr;
-    if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(length.QuadPart), FALSE, IID_IPicture,
+    if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(length), FALSE, IID_IPicture,
                               reinterpret_cast<void**>(&rawPicture))) ||
         !rawPicture)
-        return;
+        return nullptr;
     std::unique_ptr<IPicture, ComRelease> picture(rawPicture);
     stream.reset();
     OLE_HANDLE handle = 0;
     SHORT type = 0;
     if (FAILED(picture->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture->get_Handle(&handle)))
-        return;
+        return nullptr;
     // The picture object owns its bitmap; keep a copy that outlives it.
-    HBITMAP copy = static_cast<HBITMAP>(
+    return static_cast<HBITMAP>(
         CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), IMAGE_BITMAP, 0, 0, 0));
-    if (!copy)
-        return;
-    target.reset(copy);
+}
+
+void Attach(HBITMAP bitmap, UniqueBitmap& target, SIZE& size) {
+    target.reset(bitmap);
     BITMAP info{};
-    if (GetObjectW(copy, sizeof info, &info))
+    if (bitmap && GetObjectW(bitmap, sizeof info, &info))
         size = SIZE{info.bmWidth, info.bmHeight};
+}
+
+template <typename T> T ReadLe(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+} // namespace
+
+HBITMAP DecodePlainBmp(const uint8_t* data, size_t length) {
+    constexpr size_t kHeaders = 14 + sizeof(BITMAPINFOHEADER);
+    if (!data || length < kHeaders || data[0] != 'B' || data[1] != 'M')
+        return nullptr;
+    const uint32_t offBits = ReadLe<uint32_t>(data + 10);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, data + 14, sizeof h);
+    // Only what the skin art is; other headers, depths and compressions (their colour
+    // tables, masks and alpha) are the system decoder's.
+    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 24 ||
+        h.biCompression != BI_RGB || h.biWidth <= 0 || h.biWidth > 32768 || h.biHeight == 0 ||
+        h.biHeight < -32768 || h.biHeight > 32768)
+        return nullptr;
+    const int width = h.biWidth;
+    const bool topDown = h.biHeight < 0;
+    const int rows = topDown ? -h.biHeight : h.biHeight;
+    const size_t stride = (static_cast<size_t>(width) * 24 + 31) / 32 * 4;
+    if (offBits < kHeaders || offBits > length || stride * static_cast<size_t>(rows) > length - offBits)
+        return nullptr;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = rows;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib || !bits) {
+        if (dib)
+            DeleteObject(dib);
+        return nullptr;
+    }
+    // Both are bottom-up unless the file says otherwise; 32-bit pixels are blue, green, red, 0.
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* from = data + offBits + stride * static_cast<size_t>(topDown ? rows - 1 - r : r);
+        auto* to = static_cast<uint32_t*>(bits) + static_cast<size_t>(r) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = from[0] | (static_cast<uint32_t>(from[1]) << 8) | (static_cast<uint32_t>(from[2]) << 16);
+    }
+    return dib;
+}
+
+void LoadSkinPicture(const std::wstring& path, UniqueBitmap& target, SIZE& size) {
+    size = SIZE{0, 0};
+    target.reset();
+    size_t length = 0;
+    HGLOBAL memory = ReadPictureFile(path, length);
+    if (!memory)
+        return;
+    HBITMAP plain = nullptr;
+    if (const void* bytes = GlobalLock(memory)) {
+        plain = DecodePlainBmp(static_cast<const uint8_t*>(bytes), length);
+        GlobalUnlock(memory);
+    }
+    if (plain) {
+        GlobalFree(memory);
+        Attach(plain, target, size);
+        return;
+    }
+    Attach(DecodeWithSystem(memory, length), target, size);
+}
+
+void LoadSkinPictureWithSystemDecoder(const std::wstring& path, UniqueBitmap& target, SIZE& size) {
+    size = SIZE{0, 0};
+    target.reset();
+    size_t length = 0;
+    if (HGLOBAL memory = ReadPictureFile(path, length))
+        Attach(DecodeWithSystem(memory, length), target, size);
 }
 
 bool CopyToDib32(HBITMAP bitmap, Dib32& out) {

@@ -9,13 +9,21 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Decodes a BMP, JPEG or GIF file with the system picture decoder into target.
-// A missing or undecodable file leaves an empty bitmap of size 0 x 0.
+// Decodes a BMP, JPEG or GIF file into target: an uncompressed 24-bit BMP (what the
+// skin art is) directly, anything else with the system picture decoder. A missing or
+// undecodable file leaves an empty bitmap of size 0 x 0.
 void LoadSkinPicture(const std::wstring& path, UniqueBitmap& target, SIZE& size);
+// The same through the system picture decoder alone; only the tests compare the two.
+void LoadSkinPictureWithSystemDecoder(const std::wstring& path, UniqueBitmap& target, SIZE& size);
+// An uncompressed 24-bit BMP file held in memory as a 32-bit DIB section; null for any
+// other content, and for a file shorter than its headers say.
+HBITMAP DecodePlainBmp(const uint8_t* data, size_t length);
 
 // The window shape: every pixel of the mask that is not pure white. None for an empty mask.
 HRGN CreateRegionFromMask(HBITMAP mask);

@@ -29,6 +29,10 @@ public:
     std::wstring SkinPath() const { return ProgramFolder() + L"Skins\\" + setup_.skinFile; }
     HBITMAP Background() const { return pictures_ ? pictures_->normal.get() : nullptr; }
     SIZE BackgroundSize() const { return size_; }
+    // The window's text array (null for a window without texts) and the number of
+    // ids it is filled from: after any number of openings it holds one entry per id.
+    const std::vector<std::wstring>* Texts() const { return setup_.texts; }
+    int TextCount() const { return setup_.textCount; }
 
     bool PreTranslateMessage(MSG& msg) override;
 

@@ -1,9 +1,25 @@
 #include "config/skin/win32/window.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
 
-const wchar_t kObjectProperty[] = L"SkinWindowObject";
 const wchar_t kWindowClass[] = L"SkinFrameworkWindow";
+
+// Window handle -> object. Not a window property: the object is looked up for every
+// message, and under Wine each GetPropW is two calls to the server, which made up most
+// of the server calls of painting a page of buttons.
+struct ObjectTable {
+    std::mutex mutex;
+    std::unordered_map<HWND, CWindow*> objects;
+};
+
+// Never destroyed: objects of static lifetime may still detach at the process's end.
+ObjectTable& Objects() {
+    static ObjectTable* table = new ObjectTable;
+    return *table;
+}
 
 ATOM RegisterFrameworkClass(WNDPROC proc) {
     static ATOM atom = 0;
@@ -87,7 +103,12 @@ void CWindow::Destroy() {
 }
 
 CWindow* CWindow::FromHandle(HWND hwnd) {
-    return hwnd ? static_cast<CWindow*>(GetPropW(hwnd, kObjectProperty)) : nullptr;
+    if (!hwnd)
+        return nullptr;
+    ObjectTable& table = Objects();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto it = table.objects.find(hwnd);
+    return it == table.objects.end() ? nullptr : it->second;
 }
 
 CWindow::RootState* CWindow::RootStateOf(HWND hwnd) {
@@ -101,13 +122,21 @@ CWindow::RootState* CWindow::RootStateOf(HWND hwnd) {
 
 void CWindow::Attach(HWND hwnd) {
     hwnd_ = hwnd;
-    SetPropW(hwnd, kObjectProperty, this);
+    ObjectTable& table = Objects();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.objects[hwnd] = this;
 }
 
 void CWindow::Detach() {
     if (!hwnd_)
         return;
-    RemovePropW(hwnd_, kObjectProperty);
+    {
+        ObjectTable& table = Objects();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        const auto it = table.objects.find(hwnd_);
+        if (it != table.objects.end() && it->second == this)
+            table.objects.erase(it);
+    }
     if (previousProc_) {
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
         previousProc_ = nullptr;

@@ -1,6 +1,6 @@
 // The window framework: one C++ object per window, reached from one static
 // window procedure (our own classes and subclassed system controls) or one
-// static dialog procedure. The object pointer is a window property set at
+// static dialog procedure. The object is entered in a table by its handle at
 // WM_NCCREATE (from lpCreateParams) or WM_INITDIALOG (from lParam) and removed
 // at WM_NCDESTROY, so no message after that reaches the object.
 //

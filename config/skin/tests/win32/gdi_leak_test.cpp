@@ -1,6 +1,7 @@
 // A thousand paints of a skinned window with captioned buttons, a slider and an
 // owner-drawn list must not leave GDI objects behind; neither must building and
 // destroying the window again and again.
+#include "config/skin/tests/win32/gui_objects.h"
 #include "config/skin/win32/list_box_ex.h"
 #include "config/skin/win32/skinned_dialog.h"
 #include "config/skin/win32/slider.h"
@@ -59,23 +60,6 @@ private:
     }
 };
 
-DWORD GdiCount() {
-    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (reported)
-        return reported;
-    // Where the count is not reported, measure the room left in the handle table instead.
-    std::vector<HRGN> probes;
-    for (int i = 0; i < 200000; ++i) {
-        HRGN r = CreateRectRgn(0, 0, 1, 1);
-        if (!r)
-            break;
-        probes.push_back(r);
-    }
-    for (HRGN r : probes)
-        DeleteObject(r);
-    return 1000000 - static_cast<DWORD>(probes.size());
-}
-
 void Pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -99,7 +83,7 @@ TEST(SkinGdi, ThousandPaintsLeaveNoObjectsBehind) {
     UniqueMemoryDc target(CreateCompatibleDC(screen.get()));
     UniqueBitmap canvas(CreateCompatibleBitmap(screen.get(), 400, 300));
     SelectGuard selectCanvas(target.get(), canvas.get());
-    const DWORD before = GdiCount();
+    const long before = GdiObjectCount();
     for (int i = 0; i < 1000; ++i) {
         window->PaintInto(target.get());
         for (CBitmapBtn& b : window->buttons) {
@@ -132,7 +116,7 @@ TEST(SkinGdi, ThousandPaintsLeaveNoObjectsBehind) {
             Pump();
         }
     }
-    const DWORD after = GdiCount();
+    const long after = GdiObjectCount();
     // A few one-time caches of the system may appear; a leak per paint would show a thousand.
     EXPECT_LE(after, before + 16) << "before " << before << ", after " << after;
     DestroyWindow(window->Handle());
@@ -149,10 +133,10 @@ TEST(SkinGdi, BuildingAndDestroyingWindowsLeavesNoObjectsBehind) {
     };
     for (int i = 0; i < 3; ++i)
         cycle();
-    const DWORD before = GdiCount();
+    const long before = GdiObjectCount();
     for (int i = 0; i < 20; ++i)
         cycle();
-    const DWORD after = GdiCount();
+    const long after = GdiObjectCount();
     EXPECT_LE(after, before + 16) << "before " << before << ", after " << after;
 }
 

@@ -1,12 +1,14 @@
 // Lints the shipped Skins folder: every key each window reads is there, every
-// picture decodes through the system picture decoder, the five pictures of a
-// window have one size, and every rectangle lies inside the picture.
+// picture decodes through the system picture decoder (and reading it directly gives
+// the same pixels), the five pictures of a window have one size, and every
+// rectangle lies inside the picture.
 #include "config/skin/skin_catalog.h"
 #include "config/skin/win32/skin_loader.h"
 #include "settings/factory_defaults.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ std::wstring Read(const std::wstring& path, const wchar_t* section, const std::w
 }
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+bool SamePixels(HBITMAP a, HBITMAP b) {
+    Dib32 da, db;
+    if (!CopyToDib32(a, da) || !CopyToDib32(b, db) || da.width != db.width || da.height != db.height)
+        return false;
+    for (size_t i = 0; i < da.bits.size(); i += 4)
+        if (std::memcmp(&da.bits[i], &db.bits[i], 3) != 0)
+            return false;
+    return true;
+}
 
 bool Inside(const SkinRect& r, SIZE size) {
     return r.left >= 0 && r.top >= 0 && r.right <= size.cx && r.bottom <= size.cy && r.left <= r.right &&
@@ -38,10 +50,12 @@ TEST(SkinLint, EveryWindowsSkinIsComplete) {
         for (const wchar_t* key : keys) {
             const std::wstring name = Read(path, L"SCREEN", key);
             ASSERT_NE(name, kMissing) << Narrow(key);
-            UniqueBitmap bmp;
-            SIZE size{};
-            LoadSkinPicture(folder + name, bmp, size);
+            UniqueBitmap bmp, direct;
+            SIZE size{}, directSize{};
+            LoadSkinPictureWithSystemDecoder(folder + name, bmp, size);
             ASSERT_TRUE(bmp) << Narrow(name) << " does not decode";
+            LoadSkinPicture(folder + name, direct, directSize);
+            EXPECT_TRUE(SamePixels(bmp.get(), direct.get())) << Narrow(name) << " reads otherwise directly";
             if (first.cx == 0)
                 first = size;
             EXPECT_EQ(size.cx, first.cx) << Narrow(name);
