@@ -18,7 +18,7 @@ wine_env_display() {
   fi
   mkdir -p "$dir"
   rm -f "$dir/display"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$dir/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${WINE_ENV_SCREEN:-1280x1024x24}" -nolisten tcp 5>"$dir/display" >/dev/null 2>&1 &
   echo $! >"$dir/xvfb.pid"
   local i
   for i in $(seq 1 100); do

@@ -62,7 +62,14 @@ bool CDlgKeyAssi::OnInitDialog() {
     SetWindowTextW(hwnd_, kKeyAssignWindowTitle);
     CentreOnOwner();
     fieldBrush_.reset(CreateSolidBrush(kFieldColour));
-    MoveWindow(GetDlgItem(hwnd_, kKeyEditId), 26, 136, 115, 15, TRUE);
+    fieldFont_.reset(CreateFontW(Scaled(14), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                 FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    SendMessageW(GetDlgItem(hwnd_, kKeyEditId), WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()),
+                 FALSE);
+    const RECT edit = Scaled(RECT{26, 136, 141, 151});
+    MoveWindow(GetDlgItem(hwnd_, kKeyEditId), edit.left, edit.top, edit.right - edit.left,
+               edit.bottom - edit.top, TRUE);
     InstallKeyCaptureHook(hwnd_);
     const uint8_t factory = m_iKey >= 0 && m_iKey < kKeyPositionCount ? StandardLayout[m_iKey] : 0;
     uint32_t factoryVk = 0;
@@ -72,8 +79,8 @@ bool CDlgKeyAssi::OnInitDialog() {
     const KeyAssignmentStart start = StartKeyAssignment(current_);
     currentName_ = start.currentName;
     SetDlgItemTextW(hwnd_, kKeyEditId, start.editText.c_str());
-    // The edit only shows the key; the focus (and a selection in it) would mislead.
-    SetFocus(hwnd_);
+    // The edit only shows the key: the focus (and the selection it brings) goes to OK.
+    SetFocus(ok_.Handle());
     return false;
 }
 
@@ -96,6 +103,11 @@ LRESULT CDlgKeyAssi::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kKeyCaptureMessage:
         ProcessHookOneKey(wp, lp);
         return 0;
+    case WM_ACTIVATE:
+        // The dialog manager gives an activated dialog's focus back to its edit.
+        if (LOWORD(wp) != WA_INACTIVE)
+            PostMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok_.Handle()), TRUE);
+        return CSkinnedDialog::OnMessage(msg, wp, lp);
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: {
         HDC dc = reinterpret_cast<HDC>(wp);
@@ -122,4 +134,5 @@ void CDlgKeyAssi::DrawLabels(HDC dc) {
 void CDlgKeyAssi::OnFinalMessage() {
     CSkinnedDialog::OnFinalMessage();
     fieldBrush_.reset();
+    fieldFont_.reset();
 }

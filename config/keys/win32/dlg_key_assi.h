@@ -42,4 +42,5 @@ private:
     std::vector<std::wstring> texts_;
     CBitmapBtn ok_, cancel_, close_, restore_;
     UniqueBrush fieldBrush_;
+    UniqueFont fieldFont_;
 };

@@ -156,13 +156,12 @@ bool CDlgMacroMan::OnInitDialog() {
         list->noHide = 1;
     }
     HWND edit = ControlHandle(Control::RepeatEdit);
-    editFont_.reset(CreateFontW(13, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FF_SWISS | VARIABLE_PITCH,
-                                kSkinFontFace));
+    editFont_.reset(CreateFontW(Scaled(13), 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(editFont_.get()), FALSE);
-    MoveWindow(edit, kRepeatEditPlace.left, kRepeatEditPlace.top,
-               kRepeatEditPlace.right - kRepeatEditPlace.left, kRepeatEditPlace.bottom - kRepeatEditPlace.top,
-               FALSE);
+    const RECT place = Scaled(kRepeatEditPlace);
+    MoveWindow(edit, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
     Apply(model_.Init(LastOpenedMacroSlot()));
     SetFocus(macroList_.Handle());
     return false;

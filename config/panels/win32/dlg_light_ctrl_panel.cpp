@@ -54,26 +54,26 @@ void CDlgLightCtrlPanel::BuildControls(const SkinPictures& pictures) {
     PlaceButton(mode_, 0, pictures, [this] { ShowMenu(mode_, kEffectMenu, kEffectMenuCount); });
     PlaceButton(speed_, 1, pictures, [this] { ShowMenu(speed_, kSpeedMenu, kSpeedMenuCount); });
 
-    const std::wstring below = ProgramFolder() + L"Skins\\arrow_below.bmp";
+    const std::wstring below = SkinFolder() + L"arrow_below.bmp";
     for (int c = 0; c < 3; ++c) {
         CClickSlider& slider = channelSliders_[c];
-        if (!slider.Create(below, below, below, hwnd_, kChannelSliderIds[c], true, kChannelTracks[c]))
+        if (!slider.Create(below, below, below, hwnd_, kChannelSliderIds[c], true, Scaled(kChannelTracks[c])))
             continue;
         slider.SetRange(0, 255);
-        CutTrackPiece(slider, pictures, kChannelTracks[c]);
+        CutTrackPiece(slider, pictures, Scaled(kChannelTracks[c]));
     }
-    const std::wstring left = ProgramFolder() + L"Skins\\arrow_left.bmp";
-    if (hueSlider_.Create(left, left, left, hwnd_, kHueSliderId, false, kHueTrack)) {
+    const std::wstring left = SkinFolder() + L"arrow_left.bmp";
+    if (hueSlider_.Create(left, left, left, hwnd_, kHueSliderId, false, Scaled(kHueTrack))) {
         hueSlider_.SetRange(0, kHueMax);
-        CutTrackPiece(hueSlider_, pictures, kHueTrack);
+        CutTrackPiece(hueSlider_, pictures, Scaled(kHueTrack));
         hueSlider_.Thumb().SetPos(SavedCopy().profiles[EditedProfile()].iCrlSliderPos);
     }
 
-    editFont_.reset(CreateFontW(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    editFont_.reset(CreateFontW(Scaled(14), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                 FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
     for (int c = 0; c < 3; ++c) {
-        const RECT& r = kEditRects[c];
+        const RECT r = Scaled(kEditRects[c]);
         edits_[c] = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, r.left,
                                     r.top, r.right - r.left, r.bottom - r.top, hwnd_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditIds[c])),
@@ -116,7 +116,8 @@ void CDlgLightCtrlPanel::LoadFromProfile() {
         SetEditText(c, view.editText[c], false);
         RedrawEdit(c);
     }
-    InvalidateRect(hwnd_, &kSwatches[kSavedSwatch], FALSE);
+    const RECT saved = Scaled(kSwatches[kSavedSwatch]);
+    InvalidateRect(hwnd_, &saved, FALSE);
     InvalidateEditedSwatch();
     DrawSquare();
 }
@@ -160,7 +161,10 @@ void CDlgLightCtrlPanel::RedrawEdit(int channel) {
     RedrawWindow(edits_[channel], nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
 
-void CDlgLightCtrlPanel::InvalidateEditedSwatch() { InvalidateRect(hwnd_, &kSwatches[kEditedSwatch], FALSE); }
+void CDlgLightCtrlPanel::InvalidateEditedSwatch() {
+    const RECT edited = Scaled(kSwatches[kEditedSwatch]);
+    InvalidateRect(hwnd_, &edited, FALSE);
+}
 
 void CDlgLightCtrlPanel::ShowChannel(int channel, int value) {
     channel_[channel] = value;
@@ -180,7 +184,8 @@ void CDlgLightCtrlPanel::DrawSquare() {
     squareDrawnFor_ = position;
     squareHue_ = hue_;
     ++squareDraws_;
-    InvalidateRect(hwnd_, &kSquare, FALSE);
+    const RECT square = Scaled(kSquare);
+    InvalidateRect(hwnd_, &square, FALSE);
 }
 
 void CDlgLightCtrlPanel::DrawLabels(HDC dc) {
@@ -204,12 +209,17 @@ void CDlgLightCtrlPanel::DrawLabels(HDC dc) {
                                 SavedSwatchColorRef(SavedCopy().profiles[EditedProfile()])};
     for (int i = 0; i < 2; ++i) {
         UniqueBrush fill(CreateSolidBrush(swatch[i]));
-        FillRect(dc, &kSwatches[i], fill.get());
+        const RECT r = Scaled(kSwatches[i]);
+        FillRect(dc, &r, fill.get());
     }
     if (square_) {
         UniqueMemoryDc source(CreateCompatibleDC(dc));
         SelectGuard select(source.get(), square_.get());
-        BitBlt(dc, kSquare.left, kSquare.top, kSquareWidth, kSquareHeight, source.get(), 0, 0, SRCCOPY);
+        // The square's cells are the art's pixels; a larger screen shows each bigger.
+        const RECT r = Scaled(kSquare);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.get(), 0, 0, kSquareWidth,
+                   kSquareHeight, SRCCOPY);
     }
 }
 
@@ -338,7 +348,7 @@ LRESULT CDlgLightCtrlPanel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
         // A press in the square with an effect that takes no colour does nothing,
         // not even move the window.
-        if (!PickInSquare(LowX(lp), HighY(lp)))
+        if (!PickInSquare(Unscaled(LowX(lp)), Unscaled(HighY(lp))))
             return 0;
         return CSkinnedPanel::OnMessage(msg, wp, lp);
     default:

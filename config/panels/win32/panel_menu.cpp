@@ -3,6 +3,7 @@
 #include "base/win32/handles.h"
 #include "config/skin/win32/bitmap_btn.h"
 #include "config/skin/win32/ex_menu.h"
+#include "config/skin/win32/screen_scale.h"
 
 #include <commctrl.h>
 
@@ -18,8 +19,9 @@ void ShowPanelMenu(HWND panel, HWND button, const std::vector<PanelMenuItem>& it
     // The button's tooltip would stay over the open menu.
     if (const CWindow::RootState* root = CWindow::RootStateOf(panel); root && root->tooltip)
         SendMessageW(root->tooltip, TTM_POP, 0, 0);
-    UniqueFont font(CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, kSkinFontFace));
+    UniqueFont font(CreateFontW(Scaled(14), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
+                                kSkinFontFace));
     {
         CExMenu menu(font.get());
         menu.Attach(CreatePopupMenu());

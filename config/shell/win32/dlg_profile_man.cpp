@@ -76,7 +76,7 @@ void CDlgProfileMan::BuildControls(const SkinPictures& pictures) {
     cancel_.SetCaption(Text(7));
     ok_.colours = cancel_.colours = kActionColours;
 
-    boxFont_.reset(CreateFontW(15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    boxFont_.reset(CreateFontW(Scaled(15), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
     // Names are typed in capitals and scroll inside their box; the path box shows

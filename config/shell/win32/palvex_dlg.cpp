@@ -231,7 +231,7 @@ CSkinnedPanel* CPalvexDlg::EnsurePanel(int index) {
             panel = std::make_unique<CDlgLightCtrlPanel>();
             break;
         }
-        if (!panel->Create(hwnd_, kPanelPlace))
+        if (!panel->Create(hwnd_, Scaled(kPanelPlace)))
             return nullptr;
         panel->Refresh();
         panels_[index] = std::move(panel);

@@ -1,5 +1,7 @@
 #include "config/skin/win32/bitmap_btn.h"
 
+#include "config/skin/win32/screen_scale.h"
+
 #include <commctrl.h>
 
 namespace {
@@ -140,13 +142,13 @@ void CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& dis) {
     BitBlt(composeDc.get(), 0, 0, w, h, pictureDc.get(), piece_.left, piece_.top, SRCCOPY);
     SetBkMode(composeDc.get(), TRANSPARENT);
     SetTextColor(composeDc.get(), ChooseCaptionColour(state, colours));
-    UniqueFont font(CreateFontW(fontHeight, fontWidth, 0, 0, fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+    UniqueFont font(CreateFontW(Scaled(fontHeight), Scaled(fontWidth), 0, 0, fontWeight, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                 FF_SWISS | VARIABLE_PITCH, fontFace.c_str()));
     {
         SelectGuard selectFont(composeDc.get(), font.get());
         const CaptionLayout layout =
-            LayoutCaption({0, 0, w, h}, alignment, leftIndent, lineFlags, verticalFlags);
+            LayoutCaption({0, 0, w, h}, alignment, Scaled(leftIndent), lineFlags, verticalFlags);
         RECT r = ToRect(layout.rect);
         DrawTextW(composeDc.get(), caption.c_str(), -1, &r, layout.format);
     }

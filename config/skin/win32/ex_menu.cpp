@@ -1,5 +1,6 @@
 #include "config/skin/win32/ex_menu.h"
 
+#include "config/skin/win32/screen_scale.h"
 #include "config/skin/win32/window.h"
 #include "skins/skin_art_ids.h"
 
@@ -42,8 +43,9 @@ BOOL CExMenu::Show(UINT flags, int x, int y, HWND owner) {
 }
 
 void CExMenu::MeasureItem(MEASUREITEMSTRUCT& mis) {
-    mis.itemHeight = static_cast<UINT>(MenuItemHeight(mis.itemID, itemHeight));
-    mis.itemWidth = static_cast<UINT>(width);
+    // Sized in the art's pixels, like everything placed on it.
+    mis.itemHeight = static_cast<UINT>(Scaled(MenuItemHeight(mis.itemID, itemHeight)));
+    mis.itemWidth = static_cast<UINT>(Scaled(width));
     totalHeight_ += static_cast<int>(mis.itemHeight);
 }
 

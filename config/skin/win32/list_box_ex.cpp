@@ -1,5 +1,6 @@
 #include "config/skin/win32/list_box_ex.h"
 
+#include "config/skin/win32/screen_scale.h"
 #include "config/skin/win32/skin_loader.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 CListBoxEx::CListBoxEx()
     : selectedTextColour(GetSysColor(COLOR_HIGHLIGHTTEXT)), textColour(GetSysColor(COLOR_WINDOWTEXT)),
       selectedBackground(GetSysColor(COLOR_HIGHLIGHT)) {
-    font_.reset(CreateFontW(12, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L""));
+    font_.reset(CreateFontW(Scaled(12), 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L""));
 }
 
 CListBoxEx::~CListBoxEx() = default;
@@ -136,7 +137,7 @@ void CListBoxEx::ScrollIntoView(int index) {
         return;
     if (item.top >= client.top && item.bottom <= client.bottom)
         return;
-    const int lines = std::max(1, static_cast<int>((client.bottom - client.top) / kListItemHeight));
+    const int lines = std::max(1, static_cast<int>((client.bottom - client.top) / Scaled(kListItemHeight)));
     const int top = item.top < client.top ? index : std::max(0, index - lines + 1);
     SendMessageW(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
@@ -183,7 +184,7 @@ bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& res
         result = TRUE;
         return true;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = kListItemHeight;
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->itemHeight = static_cast<UINT>(Scaled(kListItemHeight));
         result = TRUE;
         return true;
     case WM_CTLCOLORLISTBOX:

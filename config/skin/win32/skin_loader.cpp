@@ -1,6 +1,7 @@
 #include "config/skin/win32/skin_loader.h"
 
 #include "config/skin/mask_region.h"
+#include "config/skin/win32/screen_scale.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -239,7 +240,7 @@ ButtonPos ReadButtonPos(CIniAccessor& skin, int key) {
 }
 
 void LoadSkinPictures(CIniAccessor& skin, const wchar_t* disabledKey, SkinPictures& out) {
-    const std::wstring folder = ProgramFolder() + L"Skins\\";
+    const std::wstring folder = SkinFolder();
     const wchar_t* keys[] = {L"Mask", L"Normal", L"Down", L"Over", disabledKey};
     SkinStatePictures& states = *out.states;
     UniqueBitmap* targets[] = {&out.mask, &states.normal, &states.down, &states.over, &states.disabled};

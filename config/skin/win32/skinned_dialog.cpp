@@ -1,5 +1,7 @@
 #include "config/skin/win32/skinned_dialog.h"
 
+#include <algorithm>
+
 bool CSkinnedDialog::OnCreate() {
     if (setup_.texts) {
         // Emptied first: a dialog opened a hundred times keeps one text per id.
@@ -38,8 +40,10 @@ bool CSkinnedDialog::PlaceButton(CBitmapBtn& button, int key, const SkinPictures
 
 void CSkinnedDialog::DrawLabel(HDC dc, const std::wstring& text, RECT rect, int height, int width, int weight,
                                COLORREF colour, UINT format) {
-    UniqueFont font(CreateFontW(height, width, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+    // Placed and sized in the art's own pixels, drawn at the art's scale.
+    rect = Scaled(rect);
+    UniqueFont font(CreateFontW(Scaled(height), Scaled(width), 0, 0, weight, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                                 FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
     SelectGuard selectFont(dc, font.get());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -57,8 +61,10 @@ void CSkinnedDialog::CentreOnOwner() {
     RECT self{};
     GetWindowRect(hwnd_, &self);
     const int w = self.right - self.left, h = self.bottom - self.top;
-    SetWindowPos(hwnd_, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A window larger than the area keeps its top-left corner (and its caption) in view.
+    const int x = std::max(static_cast<int>(area.left), static_cast<int>((area.left + area.right - w) / 2));
+    const int y = std::max(static_cast<int>(area.top), static_cast<int>((area.top + area.bottom - h) / 2));
+    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSkinnedDialog::Paint() {

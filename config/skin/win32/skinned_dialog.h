@@ -5,6 +5,7 @@
 #pragma once
 
 #include "config/skin/win32/bitmap_btn.h"
+#include "config/skin/win32/screen_scale.h"
 #include "config/skin/win32/skin_loader.h"
 #include "config/skin/win32/window.h"
 
@@ -26,7 +27,7 @@ class CSkinnedDialog : public CDialog {
 public:
     explicit CSkinnedDialog(SkinnedWindowSetup setup) : setup_(std::move(setup)) {}
 
-    std::wstring SkinPath() const { return ProgramFolder() + L"Skins\\" + setup_.skinFile; }
+    std::wstring SkinPath() const { return SkinFolder() + setup_.skinFile; }
     HBITMAP Background() const { return pictures_ ? pictures_->normal.get() : nullptr; }
     SIZE BackgroundSize() const { return size_; }
     // The window's text array (null for a window without texts) and the number of

@@ -620,6 +620,40 @@ def case_macro_mouse():
     check(events[:2] == [(MOUSE_LEFT, PRESS, 0), (MOUSE_LEFT, RELEASE, 0)], f"macro key 1 holds {events}")
 
 
+def window_size(title):
+    wid = window(title)
+    check(wid, f"no window {title!r}")
+    _, out = xdo("getwindowgeometry", wid)
+    m = re.search(r"Geometry: (\d+)x(\d+)", out)
+    check(m, f"no geometry for {title!r}: {out}")
+    return int(m.group(1)), int(m.group(2))
+
+
+def case_hidpi():
+    # A 200 % screen (192 DPI): the windows come at twice their size from the art drawn
+    # for that scale, and every place a click goes is scaled alike. A screen of that size.
+    ENV["WINE_ENV_SCREEN"] = "3200x2000x24"
+    sim("start", timeout=180)
+    sim("exec", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192",
+        "/f")
+    sim("start-palvex", timeout=90)
+    time.sleep(1)  # the first paint
+    screenshot("main-200-percent")
+    check(window_size(MAIN) == (1570, 960), f"the main window is {window_size(MAIN)}, not 1570 x 960")
+    # Caps Lock at the 200 % art's rectangle opens the key assignment dialog, at twice its size too.
+    ox, oy = window_origin(MAIN)
+    position = standard_keys(0).index(CAPS_LOCK)
+    for line in open(os.path.join(BIN, "Skins", "200", "skin_main.ini"), encoding="ascii"):
+        key, _, value = line.strip().partition("=")
+        if key == str(40 + position):
+            x, y, w, h = (int(n) for n in value.split(",")[1:5])
+    xdo("mousemove", ox + x + w // 2, oy + 200 + y + h // 2, "click", "1")
+    wait_for(lambda: window(KEY_ASSIGN), 10, "the key assignment dialog at 200 %")
+    time.sleep(0.5)
+    screenshot("key-assign-200-percent")
+    check(window_size(KEY_ASSIGN) == (620, 452), f"the key assignment dialog is {window_size(KEY_ASSIGN)}")
+
+
 CASES = {
     "start": case_start,
     "tabs": case_tabs,
@@ -637,6 +671,7 @@ CASES = {
     "macro-cancel": case_macro_cancel,
     "macro-delete": case_macro_delete,
     "macro-mouse": case_macro_mouse,
+    "hidpi": case_hidpi,
     "stop": lambda: sim("stop", check_rc=False) and None,
 }
 
