@@ -332,8 +332,8 @@ TEST_F(ShellTest, TwoProfilesLinkingOneProgramSwitchOnceToTheFirst) {
     probe.paths[40] = L"C:\\Games\\Game.exe";
     probe.SetForeground(40);
     shell.CheckForegroundProfiles();
-    EXPECT_EQ(log.Take(),
-              (Lines{"cmd 0101000000000000", "cmd 1100010200000000", "save current=1 plugin=1", "post 1,20"}));
+    EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "cmd 1100010200000000", "save current=1 plugin=1",
+                                 "post 1,20"}));
     for (int check = 0; check < 3; ++check) {
         shell.CheckForegroundProfiles();
         EXPECT_TRUE(log.Take().empty());
