@@ -205,9 +205,10 @@ bool CPalvexDlg::LoadStartSettings() {
         LoadSettings(saved);
     LoadMacroStore();
     const bool closeAtOnce = FinishStart(saved, WorkingCopy(), source);
-    // The macro library follows the macros the profiles' keys hold.
-    SyncMacrosFromSlots(WorkingCopy());
-    SaveMacroStore();
+    // The macro library follows the macros the profiles' keys hold; written back only
+    // when that changed it (every apply writes it anyway).
+    if (SyncMacrosFromSlots(WorkingCopy()))
+        SaveMacroStore();
     return closeAtOnce;
 }
 
