@@ -4,6 +4,7 @@
 #include "config/panels/win32/dlg_adv_ctrl_panel.h"
 #include "config/panels/win32/dlg_light_ctrl_panel.h"
 #include "config/shell/palvex_state.h"
+#include "config/skin/tests/win32/gui_objects.h"
 #include "config/skin/tests/win32/test_windows.h"
 #include "settings/factory_defaults.h"
 
@@ -214,23 +215,6 @@ TEST(LightingPanelWindow, OneBrushPerEditMadeAgainOnlyWhenItsColourChanges) {
     EXPECT_EQ(GetTextColor(dc.get()), RGB(243, 255, 255));
 }
 
-DWORD GdiRoomUsed() {
-    const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (reported)
-        return reported;
-    // Where the count is not reported (Wine), measure the room left in the handle table.
-    std::vector<HRGN> probes;
-    for (int i = 0; i < 200000; ++i) {
-        HRGN r = CreateRectRgn(0, 0, 1, 1);
-        if (!r)
-            break;
-        probes.push_back(r);
-    }
-    for (HRGN r : probes)
-        DeleteObject(r);
-    return 1000000 - static_cast<DWORD>(probes.size());
-}
-
 TEST(LightingPanelWindow, APanelLeavesNoGdiObjectsBehind) {
     // Every paint, every colour of the edits and every square drawn go with the panel.
     auto cycle = [](int i) {
@@ -242,10 +226,10 @@ TEST(LightingPanelWindow, APanelLeavesNoGdiObjectsBehind) {
         PumpMessages();
     };
     cycle(0);
-    const DWORD before = GdiRoomUsed();
+    const long before = GdiObjectCount();
     for (int i = 1; i <= 10; ++i)
         cycle(i);
-    const DWORD after = GdiRoomUsed();
+    const long after = GdiObjectCount();
     // A few one-time caches of the system may appear; a brush or picture kept per panel would show 10 or
     // more.
     EXPECT_LE(after, before + 8) << "before " << before << ", after " << after;
