@@ -1,6 +1,6 @@
 #include "config/shell/path_text.h"
 
-#include "config/shell/path_compare.h"
+#include "settings/path_compare.h"
 
 #include <vector>
 
@@ -95,7 +95,7 @@ std::wstring NormalizedPath(const std::wstring& path) {
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return SamePathTextIgnoringCase(NormalizedPath(a), NormalizedPath(b));
+    return PathsEqualIgnoringCase(NormalizedPath(a), NormalizedPath(b));
 }
 
 std::wstring DialogFilter(const std::wstring& pipeSeparated) {

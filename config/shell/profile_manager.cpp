@@ -1,6 +1,6 @@
 #include "config/shell/profile_manager.h"
 
-#include "config/shell/path_compare.h"
+#include "settings/path_compare.h"
 #include "config/shell/path_text.h"
 #include "settings/text_utf16.h"
 
@@ -31,7 +31,7 @@ BrowseDecision DecideBrowse(const SettingsBlock& working, int editedProfile, con
     }
     for (int p = 0; p < kProfileCount; ++p) {
         if (p != editedProfile &&
-            SamePathTextIgnoringCase(chosenPath, FieldText(working.profiles[p].GameFile))) {
+            PathsEqualIgnoringCase(chosenPath, FieldText(working.profiles[p].GameFile))) {
             d.outcome = BrowseOutcome::LinkedToOtherProfile;
             return d;
         }

@@ -3,6 +3,8 @@
 // process stays the same.
 #pragma once
 
+#include "settings/path_compare.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,7 +74,3 @@ private:
     bool eventSeen_ = false;
     bool polling_ = false;
 };
-
-// Full-path comparison without regard to case, as the file system compares names
-// (platform twin: path_compare_posix.cpp / win32/path_compare_win32.cpp).
-bool PathsEqualIgnoringCase(const std::wstring& a, const std::wstring& b);

@@ -1,4 +1,4 @@
-#include "service/shell/foreground.h"
+#include "settings/path_compare.h"
 
 #include <windows.h>
 
