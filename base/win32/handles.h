@@ -43,7 +43,6 @@ template <typename T, auto ReleaseFunction> struct NullTraits {
 
 inline void DeleteGdiObject(HGDIOBJ h) { DeleteObject(h); }
 inline void DeleteMemoryDc(HDC h) { DeleteDC(h); }
-inline void DestroyWindowHandle(HWND h) { DestroyWindow(h); }
 
 template <typename T> using GdiTraits = NullTraits<T, DeleteGdiObject>;
 
@@ -63,7 +62,6 @@ using UniqueHook = unique_any<HHOOK, NullTraits<HHOOK, UnhookWindowsHookEx>>;
 using UniqueWinEventHook = unique_any<HWINEVENTHOOK, NullTraits<HWINEVENTHOOK, UnhookWinEvent>>;
 using UniqueIcon = unique_any<HICON, NullTraits<HICON, DestroyIcon>>;
 using UniqueMenu = unique_any<HMENU, NullTraits<HMENU, DestroyMenu>>;
-using UniqueWindow = unique_any<HWND, NullTraits<HWND, DestroyWindowHandle>>;
 // CreateEvent, CreateMutex, CreateThread, OpenProcess, OpenFileMapping: null when absent.
 using UniqueHandle = unique_any<HANDLE, NullTraits<HANDLE, CloseHandle>>;
 using UniqueFile = unique_any<HANDLE, FileTraits>;

@@ -3,6 +3,7 @@
 #include "config/keys/macro_store.h"
 #include "settings/file_system.h"
 #include "settings/settings_files.h"
+#include "settings/testing/bench_timer.h"
 #include "settings/testing/temp_settings_folder.h"
 #include "settings/text_utf16.h"
 
@@ -15,27 +16,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Figures = BenchFigures;
 
-struct Figures {
-    double median, minimum, maximum;
-};
+Figures Measure(int rounds, const std::function<void(int)>& run) { return MeasureRounds(rounds, run); }
 
-Figures Measure(int rounds, const std::function<void(int)>& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        auto start = Clock::now();
-        run(i);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
-
-void Print(const char* what, const Figures& f) {
-    std::printf("%-36s median %8.3f ms  min %8.3f  max %8.3f\n", what, f.median, f.minimum, f.maximum);
-    std::fflush(stdout);
-}
+void Print(const char* what, const Figures& f) { PrintFigures(what, f, 36, 3); }
 
 void Fill(CMacroStore& store, unsigned seed) {
     store.Clear();

@@ -15,27 +15,9 @@ idle=${IDLE_SECONDS:-60}
 out=$BUILD_DIR/windows/lighting-idle-bench.txt
 trap '"$sim" stop >/dev/null 2>&1 || true' EXIT
 
-# The Windows process of that name in this simulation only (other prefixes may run
-# beside it); matched by its process name, not by a wrapper's command line.
-in_prefix() {
-  local pid name=$1
-  for pid in $(pgrep -x "${name:0:15}"); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$SIM_DIR/prefix"; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
-server_of_prefix() { # wineserver runs in a folder server-DEV-INODE named after its prefix
-  local name pid
-  name=$(printf 'server-%x-%x' "$(stat -c %d "$SIM_DIR/prefix")" "$(stat -c %i "$SIM_DIR/prefix")")
-  for pid in $(pgrep wineserver); do
-    [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$name" ] && { echo "$pid"; return 0; }
-  done
-  return 1
-}
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# shellcheck source=../../../scripts/lib/sim-procs.sh
+. "$root/scripts/lib/sim-procs.sh"
+
 wait_for_process() {
   local i
   for i in $(seq 1 100); do

@@ -14,36 +14,15 @@ idle=${IDLE_SECONDS:-60}
 out=$BUILD_DIR/windows/service-bench.txt
 trap '"$sim" stop >/dev/null 2>&1 || true' EXIT
 
-# The processes of this simulation only (other prefixes may run beside it).
-in_prefix() {
-  local pid
-  for pid in $(pgrep -f "$1"); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$SIM_DIR/prefix"; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
-server_of_prefix() { # wineserver runs in a folder server-DEV-INODE named after its prefix
-  local name pid
-  name=$(printf 'server-%x-%x' "$(stat -c %d "$SIM_DIR/prefix")" "$(stat -c %i "$SIM_DIR/prefix")")
-  for pid in $(pgrep wineserver); do
-    [ "$(basename "$(readlink "/proc/$pid/cwd")")" = "$name" ] && { echo "$pid"; return 0; }
-  done
-  return 1
-}
-
-ticks() { # utime + stime of a Linux process, in clock ticks
-  awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
+# shellcheck source=../../../scripts/lib/sim-procs.sh
+. "$root/scripts/lib/sim-procs.sh"
 
 "$sim" stop >/dev/null 2>&1 || true
 "$sim" start >/dev/null
 {
   echo "# Tremo service benchmarks ($(date -u +%F), Wine $(wine --version 2>/dev/null))"
   "$sim" exec "$bin/tremo_bench.exe" idle-link
-  tremo=$(in_prefix 'Tremo\.exe')
+  tremo=$(in_prefix Tremo.exe)
   server=$(server_of_prefix)
   hz=$(getconf CLK_TCK)
   sleep 2
