@@ -8,6 +8,12 @@
 #include <iterator>
 #include <system_error>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,6 +31,14 @@ fs::path NativeFromSettingsPath(const std::wstring& path) {
 }
 
 std::atomic<unsigned> g_counter{0};
+
+unsigned long ProcessId() {
+#ifdef _WIN32
+    return static_cast<unsigned long>(_getpid());
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
 
 } // namespace
 
@@ -63,10 +77,17 @@ void RecordingFileSystem::ClearLog() {
 }
 
 TempSettingsFolder::TempSettingsFolder() {
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path root = fs::temp_directory_path() /
-                    ("settings-test-" + std::to_string(stamp) + "-" + std::to_string(++g_counter));
-    fs::create_directories(root);
+    // Test processes run side by side and the clock under Wine may be coarse, so a
+    // name is ours only when this call is the one that created the folder.
+    const fs::path temp = fs::temp_directory_path();
+    fs::path root;
+    for (;;) {
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        root = temp / ("settings-test-" + std::to_string(ProcessId()) + "-" + std::to_string(stamp) + "-" +
+                       std::to_string(++g_counter));
+        if (fs::create_directory(root))
+            break;
+    }
     root_ = root.string();
     appData_ = (root / "AppData").wstring();
     platform_ = MakeFileSystemWithAppData(appData_);

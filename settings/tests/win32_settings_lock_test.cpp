@@ -6,6 +6,7 @@
 #include "settings/settings_lock.h"
 #include "settings/testing/diag_capture.h"
 #include "settings/testing/temp_settings_folder.h"
+#include "settings/win32/settings_lock_win32.h"
 
 #include <windows.h>
 
@@ -62,12 +63,14 @@ std::wstring EventName(const wchar_t* what) {
 
 struct SettingsLockAcrossProcesses : ::testing::Test {
     TempSettingsFolder folder;
+    std::wstring lockName = EventName(L"Lock");
+    std::unique_ptr<SettingsLock> lock = MakeNamedSettingsLock(lockName);
     std::wstring heldName = EventName(L"Held");
     std::wstring goName = EventName(L"Go");
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, goName.c_str());
     void SetUp() override {
-        SetSettingsLock(nullptr);
+        SetSettingsLock(lock.get());
         ASSERT_TRUE(folder.Files().CreateFolder(SettingsFolder()));
         ASSERT_TRUE(folder.Files().CreateFolder(SettingsFolder() + L"config"));
         auto block = std::make_unique<SettingsBlock>();
@@ -76,10 +79,12 @@ struct SettingsLockAcrossProcesses : ::testing::Test {
         ASSERT_EQ(SaveSettings(*block), 1);
     }
     void TearDown() override {
+        SetSettingsLock(nullptr);
         CloseHandle(held);
         CloseHandle(go);
     }
-    std::wstring AppData() const { return L"\"" + folder.AppData() + L"\""; }
+    // The child's first arguments: the application-data folder and the lock's name.
+    std::wstring Folders() const { return L"\"" + folder.AppData() + L"\" \"" + lockName + L"\""; }
 };
 
 } // namespace
@@ -88,7 +93,7 @@ struct SettingsLockAcrossProcesses : ::testing::Test {
 // lock around each round, no update of either is lost.
 TEST_F(SettingsLockAcrossProcesses, NeitherProgramLosesTheOthersUpdate) {
     constexpr int kRounds = 15;
-    Child child(AppData() + L" " + std::to_wstring(kRounds) + L" " + goName);
+    Child child(Folders() + L" " + std::to_wstring(kRounds) + L" " + goName);
     ASSERT_TRUE(child.Started());
     SetEvent(go);
     auto block = std::make_unique<SettingsBlock>();
@@ -105,7 +110,7 @@ TEST_F(SettingsLockAcrossProcesses, NeitherProgramLosesTheOthersUpdate) {
 }
 
 TEST_F(SettingsLockAcrossProcesses, AWaitForTheOtherProgramEndsAtItsLimit) {
-    Child child(AppData() + L" hold " + heldName + L" " + goName);
+    Child child(Folders() + L" hold " + heldName + L" " + goName);
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(WaitForSingleObject(held, kWaitMs), WAIT_OBJECT_0);
     {
@@ -120,7 +125,7 @@ TEST_F(SettingsLockAcrossProcesses, AWaitForTheOtherProgramEndsAtItsLimit) {
 }
 
 TEST_F(SettingsLockAcrossProcesses, ALockLeftByAProgramThatEndedIsTaken) {
-    Child child(AppData() + L" abandon " + heldName);
+    Child child(Folders() + L" abandon " + heldName);
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(WaitForSingleObject(held, kWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(child.Wait(), 0);

@@ -3,6 +3,7 @@
 #include "settings/diag.h"
 #include "base/window_messages.h"
 #include "settings/settings_lock.h"
+#include "settings/win32/settings_lock_win32.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ namespace {
 // a thread and may be taken again by it, which is what the recursive holds need.
 class NamedSettingsLock : public SettingsLock {
 public:
-    NamedSettingsLock() : mutex_(CreateMutexW(nullptr, FALSE, kSettingsLockName)) {
+    explicit NamedSettingsLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
         if (!mutex_)
-            DiagPrintf(L"CreateMutex %ls failed: %lu\n", kSettingsLockName, GetLastError());
+            DiagPrintf(L"CreateMutex %ls failed: %lu\n", name, GetLastError());
     }
     ~NamedSettingsLock() override {
         if (mutex_)
@@ -45,6 +46,10 @@ private:
 } // namespace
 
 SettingsLock& PlatformSettingsLock() {
-    static NamedSettingsLock lock;
+    static NamedSettingsLock lock(kSettingsLockName);
     return lock;
+}
+
+std::unique_ptr<SettingsLock> MakeNamedSettingsLock(const std::wstring& name) {
+    return std::make_unique<NamedSettingsLock>(name.c_str());
 }
