@@ -3,9 +3,11 @@ a condition with a time limit, the keyboard's journal, the settings files.
 
 A test calls configure(root, sim_dir, build_dir) once, then the functions below.
 """
+import hashlib
 import os
 import re
 import subprocess
+import tempfile
 import time
 
 ROOT = SIM = SIM_DIR = None
@@ -49,6 +51,33 @@ def sim(*args, timeout=120, check_rc=True):
     if check_rc and r.returncode != 0:
         raise Failure(f"scripts/sim {' '.join(map(str, args))} failed ({r.returncode}): {r.stderr.strip()}")
     return r.stdout
+
+
+def screen_signature():
+    """A digest of what the simulation's screen shows now."""
+    fd, path = tempfile.mkstemp(suffix=".ppm")
+    os.close(fd)
+    try:
+        sim("screenshot", path)  # PPM: pixels only, no time stamps
+        with open(path, "rb") as f:
+            return hashlib.sha1(f.read()).digest()
+    finally:
+        os.remove(path)
+
+
+def settled(what, since=None, seconds=15):
+    """Waits until the screen shows the same picture twice running, so what the last
+    input started is drawn; with since (a screen_signature), until it first differs
+    from that picture too."""
+    last = [since]
+
+    def steady():
+        now = screen_signature()
+        same = now == last[0] and (since is None or now != since)
+        last[0] = now
+        return same
+
+    wait_for(steady, seconds, what)
 
 
 def feature_line(*command):

@@ -50,6 +50,23 @@ def read_bmp(path):
     return Image(w, abs(h), bytes(rgb))
 
 
+MENU_FRAME, MENU_BODY = (230, 96, 1), (18, 18, 18)
+MENU_WIDTH = 135  # the gallery's effect menu
+
+
+def shot_when(path, ready, seconds):
+    """Photographs the screen until ready(picture) holds, that is until what the last
+    input started is drawn, or the time runs out. The last picture stays in path for
+    the checks and for a person to look at."""
+    end = time.time() + seconds
+    while True:
+        shot(path)
+        image = read_png(path)
+        if ready(image) or time.time() > end:
+            return image
+        time.sleep(0.1)
+
+
 def xdo(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
@@ -85,6 +102,8 @@ def main():
         if os.path.exists(f):
             os.remove(f)
 
+    pictures = {name: read_bmp(os.path.join(skins, "gallery_%s.bmp" % name))
+                for name in ("normal", "over", "down", "disabled")}
     env = dict(os.environ, WINE_RUN_TIMEOUT="90")
     log = open(os.path.join(a.out, "gallery.log"), "w")
     proc = subprocess.Popen([a.wine_run, os.path.abspath(a.gallery)], cwd=folder, stdin=subprocess.DEVNULL, stdout=log,
@@ -97,42 +116,39 @@ def main():
             return 1
         wx, wy, ww, wh = [int(v) for v in next(l for l in lines if l[0] == "window")[1:5]]
 
-        # Hover the second button, then photograph every state.
+        # Hover the second button, then photograph every state once it shows its hover piece.
         xdo("mousemove", wx + 140 + 55, wy + 70 + 26)
-        time.sleep(0.3)
         xdo("mousemove", wx + 140 + 60, wy + 70 + 25)
-        time.sleep(0.8)
+        hovered = (140 + 8, 70 + 4)
         states_png = os.path.join(a.out, "gallery-states.png")
-        shot(states_png)
+        shot_when(states_png, lambda image: image.at(wx + hovered[0], wy + hovered[1]) ==
+                  pictures["over"].at(*hovered), 10)
 
         # Open the effect menu from its button and hover its submenu opener.
         xdo("mousemove", wx + 300 + 60, wy + 120 + 15)
-        time.sleep(0.3)
         xdo("click", 1)
         lines = wait_for(state, "menu", 10)
         if not lines:
             print("the menu did not open")
             return 1
         mx, my = [int(v) for v in next(l for l in lines if l[0] == "menu")[1:3]]
-        time.sleep(0.5)
-        xdo("mousemove", mx + 40, my + 20)
-        time.sleep(0.3)
-        xdo("mousemove", mx + 40, my + 78)
-        time.sleep(1.5)
         menu_png = os.path.join(a.out, "gallery-menu.png")
-        shot(menu_png)
+        shot_when(menu_png, lambda image: image.at(mx, my) == MENU_FRAME, 10)
+        xdo("mousemove", mx + 40, my + 20)
+        xdo("mousemove", mx + 40, my + 78)
+        # The submenu opens beside the menu, level with its opener.
+        shot_when(menu_png, lambda image: image.at(mx + MENU_WIDTH + 1, my + 78) in (MENU_FRAME, MENU_BODY), 10)
         xdo("key", "Escape")
-        time.sleep(0.2)
         xdo("key", "Escape")
-        time.sleep(0.5)
+        gone = os.path.join(a.out, "gallery-menu-gone.png")
+        shot_when(gone, lambda image: image.at(mx, my) != MENU_FRAME, 10)
+        os.remove(gone)
 
         # The system may reuse the menu window: the second showing must get the border again.
         xdo("mousemove", wx + 300 + 62, wy + 120 + 14)
-        time.sleep(0.3)
         xdo("click", 1)
-        time.sleep(1.0)
         again_png = os.path.join(a.out, "gallery-menu-again.png")
-        shot(again_png)
+        shot_when(again_png, lambda image: image.at(mx, my) == MENU_FRAME, 10)
         xdo("key", "Escape")
     finally:
         open(quit_file, "w").close()
@@ -145,8 +161,6 @@ def main():
     screen = read_png(states_png)
     menu = read_png(menu_png)
     again = read_png(again_png)
-    pictures = {name: read_bmp(os.path.join(skins, "gallery_%s.bmp" % name))
-                for name in ("normal", "over", "down", "disabled")}
     thumb = read_bmp(os.path.join(skins, "arrow_below.bmp"))
 
     def check(ok, what):
@@ -182,12 +196,14 @@ def main():
     corner = win(tx, 260 + thumb.height - 1)
     check(corner != thumb.at(0, 0), "the thumb's key colour is cut out %s" % (corner,))
 
-    check(menu.at(mx, my) == (230, 96, 1), "the menu border's outer frame is orange %s" % (menu.at(mx, my),))
-    check(menu.at(mx + 1, my + 1) == (18, 18, 18) and menu.at(mx + 2, my + 2) == (18, 18, 18),
+    check(menu.at(mx, my) == MENU_FRAME, "the menu border's outer frame is orange %s" % (menu.at(mx, my),))
+    check(menu.at(mx + 1, my + 1) == MENU_BODY and menu.at(mx + 2, my + 2) == MENU_BODY,
           "the menu border's inner frames are dark")
-    check(menu.at(mx + 60, my + 12) == (18, 18, 18) or menu.at(mx + 60, my + 12) == (230, 96, 1),
+    check(menu.at(mx + 60, my + 12) in (MENU_BODY, MENU_FRAME),
           "menu items are drawn in the menu colours %s" % (menu.at(mx + 60, my + 12),))
-    check(again.at(mx, my) == (230, 96, 1) and again.at(mx + 1, my + 1) == (18, 18, 18),
+    check(menu.at(mx + MENU_WIDTH + 1, my + 78) in (MENU_BODY, MENU_FRAME),
+          "the submenu opened beside the menu %s" % (menu.at(mx + MENU_WIDTH + 1, my + 78),))
+    check(again.at(mx, my) == MENU_FRAME and again.at(mx + 1, my + 1) == MENU_BODY,
           "a second showing of the menu has the border again %s" % (again.at(mx, my),))
     if failures:
         print("%d checks failed; screenshots in %s" % (len(failures), a.out))

@@ -20,7 +20,7 @@ ROOT, BIN, SIM_DIR, SHOTS, CASE = sys.argv[1:6]
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import simtest  # noqa: E402
 from simtest import (Failure, check, config_ini, feature_line, journal, profile_path, read_ini,  # noqa: E402
-                     settings_dir, sim, wait_for)
+                     screen_signature, settings_dir, settled, sim, wait_for)
 
 simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
 SIM, ENV = simtest.SIM, simtest.ENV
@@ -135,6 +135,45 @@ def pixel(title, rect, dy=0):
     return tuple(int(v) for v in out.split())
 
 
+def piece_colour(skin_file, key, piece, dy=0):
+    """The colour the skin's picture for a state ("Over", "Down") has where pixel() looks."""
+    picture = None
+    for line in open(os.path.join(BIN, "Skins", skin_file), encoding="ascii"):
+        k, _, v = line.strip().partition("=")
+        if k.lower() == piece.lower():
+            picture = v
+            break
+    check(picture, f"no {piece} picture in {skin_file}")
+    x, y, w, h = skin_rect(skin_file, key)
+    out = subprocess.run(["/usr/bin/convert", os.path.join(BIN, "Skins", picture), "-crop", f"1x1+{x + w - 5}+{y + 5}",
+                          "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+                         capture_output=True, text=True, timeout=30).stdout
+    return tuple(int(v) for v in out.split())
+
+
+def shows_piece(title, skin_file, key, piece, dy=0):
+    got, want = pixel(title, skin_rect(skin_file, key), dy), piece_colour(skin_file, key, piece)
+    return all(abs(a - b) <= 3 for a, b in zip(got, want))
+
+
+def answers_input(title, skin_file, key, dy=0, seconds=10):
+    """Points at a button and waits for its hover look. Input reaches a window in order,
+    so once the button shows it, every key and click sent before has been handled;
+    False when the window did not answer (a modal dialog took it, or it ended)."""
+    ox, oy = window_origin(title)
+    x, y, w, h = skin_rect(skin_file, key)
+    xdo("mousemove", ox + x + w // 2, oy + dy + y + h // 2)
+    end = time.time() + seconds
+    while time.time() < end:
+        if window(title) and shows_piece(title, skin_file, key, "Over", dy):
+            return True
+    return False
+
+
+def tab_shown(index):
+    return shows_piece(MAIN, "skin_Config.ini", 1 + index, "Down")
+
+
 def is_orange(rgb):
     r, g, b = rgb
     return r > 170 and 50 < g < 160 and b < 90
@@ -223,18 +262,21 @@ def case_start():
 def case_tabs():
     for i, name in enumerate(["keys", "macros", "advanced", "lighting"]):
         click_button(MAIN, "skin_Config.ini", 1 + i)
-        time.sleep(0.5)
+        wait_for(lambda: tab_shown(i), 10, f"the {name} tab")
+        settled(f"the {name} page drawn")
         screenshot("main-" + name)
     click_button(MAIN, "skin_Config.ini", 1)
+    wait_for(lambda: tab_shown(0), 10, "the keys tab")
 
 
 def case_keys_do_nothing():
     before = journal()
     type_keys(MAIN, "Return", "Escape", "space", "F1")
-    time.sleep(1)
+    answered = answers_input(MAIN, "skin_Config.ini", 21)
     check(window(MAIN), "the main window ended on a key")
     check(not window(WAITING) and not window(WARNING) and not window(KEY_ASSIGN), "a key opened a dialog")
     check(journal() == before, "a key reached the keyboard")
+    check(answered, "the main window stopped answering after the keys")
 
 
 def case_remap():
@@ -243,8 +285,9 @@ def case_remap():
     click_key(position)
     wait_for(lambda: window(KEY_ASSIGN), 10, "the key assignment dialog")
     screenshot("key-assign")
+    before = screen_signature()
     type_keys(KEY_ASSIGN, "Control_L")
-    time.sleep(0.5)
+    settled("the captured key shown", since=before)
     screenshot("key-assign-captured")
     click_button(KEY_ASSIGN, "skin_swap_key.ini", 2)
     wait_for(lambda: not window(KEY_ASSIGN), 10, "the key assignment dialog to close")
@@ -281,18 +324,17 @@ def case_reset_cancel():
     click_button(MAIN, "skin_Config.ini", 10)  # back to profile 0, which holds the remap
     position = factory_layout_position(CAPS_LOCK)
     wait_for(lambda: key_marked(position), 5, "the remap of profile 0 on screen")
-    time.sleep(0.5)
     before_files, before_journal = snapshot(), journal()
     click_button(MAIN, "skin_Config.ini", 25)
     wait_for(lambda: window(WARNING), 10, "the warning dialog")
     screenshot("warning")
     type_keys(WARNING, "Return", "Escape")
-    time.sleep(0.5)
-    check(window(WARNING), "Enter or Escape ended the warning")
+    check(answers_input(WARNING, "skin_reset_warn.ini", 1) and window(WARNING), "Enter or Escape ended the warning")
     click_button(WARNING, "skin_reset_warn.ini", 2)
     wait_for(lambda: not window(WARNING), 10, "the warning to close")
-    time.sleep(1)
+    answered = answers_input(MAIN, "skin_Config.ini", 21)
     check(not window(WAITING), "Cancel started an apply")
+    check(answered, "the main window stopped answering after Cancel")
     check(snapshot() == before_files and journal() == before_journal, "Cancel changed something")
     check(key_marked(position), "Cancel undid the remap on screen")
 
@@ -328,11 +370,12 @@ def case_limit():
     write_standard_keys(2, keys)
     sim("start-palvex", timeout=60)
     click_button(MAIN, "skin_Config.ini", 12)  # profile 3 (index 2)
-    time.sleep(0.5)
-    check(key_marked(remapped[0]), "a remapped key shows no mark")
+    wait_for(lambda: profile_checked(2), 10, "profile button 3")
+    wait_for(lambda: key_marked(remapped[0]), 5, "the mark of a remapped key")
     click_key(factory_layout_position(CAPS_LOCK))
-    time.sleep(2)
+    answered = answers_input(MAIN, "skin_Config.ini", 21)
     check(not window(KEY_ASSIGN), "the 33rd remap was not refused")
+    check(answered, "the main window stopped answering after the 33rd remap")
     screenshot("main-limit")
 
 
@@ -367,10 +410,8 @@ def case_no_service():
         wait_for(lambda: os.path.exists(os.path.join(settings_dir(), "Config.ini")), 10, "the settings files")
         for p in range(4):
             check(os.path.exists(profile_path(p)), f"profile file {p} missing")
-        # Alt+F4 does not end the wait early.
+        # Alt+F4 does not end the wait early: the dialog still takes its whole time.
         type_keys(WAITING, "alt+F4")
-        time.sleep(2)
-        check(window(WAITING), "Alt+F4 ended the waiting dialog")
         wait_for(lambda: not window(WAITING), 45, "the waiting dialog to close by itself")
         waited = time.time() - started
         check(25 <= waited <= 40, f"the waiting dialog closed after {waited:.0f} s, not after its 30 s")
@@ -495,7 +536,7 @@ def assign_to_key_one(macro_index, shot=None):
     click(MAIN, skin_rect(PANEL_SKIN, 4), dy=PANEL_TOP)
     type_keys(MAIN, "Down", "Right", *["Down"] * (macro_index + 1))
     if shot:
-        time.sleep(0.5)
+        settled("the macros submenu drawn")
         screenshot(shot)
     type_keys(MAIN, "Return")
 
@@ -512,11 +553,13 @@ def check_body_of_key_one():
 
 def case_macro_panel():
     click_button(MAIN, "skin_Config.ini", 2)
-    time.sleep(0.5)
+    wait_for(lambda: tab_shown(1), 10, "the macros tab")
+    settled("the macro panel drawn")
     screenshot("macro-panel")
+    before = screen_signature()
     click(MAIN, skin_rect(PANEL_SKIN, 4), dy=PANEL_TOP)
     type_keys(MAIN, "Down", "Right")
-    time.sleep(0.5)
+    settled("macro key 1's menu drawn", since=before)
     screenshot("macro-panel-menu")
     type_keys(MAIN, "Escape", "Escape")
 
@@ -539,7 +582,7 @@ def case_macro_record():
     released = log_count("UnHhook: Success")
     click_button(MACROS, MANAGER_SKIN, 7)
     wait_for(lambda: log_count("UnHhook: Success") > released, 10, "the hook to go at Stop")
-    time.sleep(0.5)
+    settled("the recorded events drawn")
     screenshot("macro-manager-recorded")
     close_manager(1)  # OK keeps the store in its file
     macros = {name: (repeat, events) for name, repeat, events in stored_macros()}
@@ -554,7 +597,7 @@ def case_macro_record():
 
 def case_macro_assign():
     assign_to_key_one(0, shot="macro-panel-menu-macro")
-    time.sleep(0.5)
+    settled("the menu gone")
     screenshot("macro-panel-assigned")
     apply_through_the_waiting_dialog()
     name, _, events = check_body_of_key_one()
@@ -570,8 +613,7 @@ def case_macro_cancel():
     click_button(MACROS, MANAGER_SKIN, 4)
     type_text(MACROS, "gone")
     type_keys(MACROS, "Escape")
-    time.sleep(0.5)
-    check(window(MACROS), "Escape in a name ended the macro manager")
+    check(answers_input(MACROS, MANAGER_SKIN, 4) and window(MACROS), "Escape in a name ended the macro manager")
     close_manager(2)  # Cancel brings back the file's store
     apply_through_the_waiting_dialog()  # every apply saves the store
     check(stored_macros() == before, f"Cancel kept changes: {[m[0] for m in stored_macros()]}")
@@ -580,8 +622,9 @@ def case_macro_cancel():
 def case_macro_delete():
     open_manager()  # key 1's macro is preselected
     click_button(MACROS, MANAGER_SKIN, 5)
-    time.sleep(1)
+    answered = answers_input(MACROS, MANAGER_SKIN, 4)
     check(not window(WARNING), "the Delete button offered to delete a macro a key holds")
+    check(answered, "the macro manager stopped answering after Delete")
     # The Delete key asks even for an assigned macro; Cancel keeps it.
     click_line(6, 0)
     type_keys(MACROS, "Delete")
@@ -598,17 +641,17 @@ def case_macro_mouse():
     click_line(11, 0, button=3)  # the first event's line, then its menu
     # Mouse button > Left button > Click: inserted before the first event.
     type_keys(MACROS, "Down", "Down", "Down", "Down", "Right", "Right", "Down", "Down")
-    time.sleep(0.5)
+    settled("the event menu drawn")
     screenshot("macro-manager-menu")
     type_keys(MACROS, "Return")
     # The first delay, after the mouse button's two lines and A's press: Edit delay.
     click_line(11, 3, button=3)
     type_keys(MACROS, *["Down"] * 5, "Return")
     type_text(MACROS, "250")
-    time.sleep(0.5)
+    settled("the delay being edited drawn")
     screenshot("macro-manager-delay-edit")
     type_keys(MACROS, "Return")
-    time.sleep(0.5)
+    settled("the edited events drawn")
     screenshot("macro-manager-mouse")
     close_manager(1)
     events = stored_macros()[0][2]
@@ -637,7 +680,7 @@ def case_hidpi():
     sim("exec", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192",
         "/f")
     sim("start-palvex", timeout=90)
-    time.sleep(1)  # the first paint
+    settled("the first paint")
     screenshot("main-200-percent")
     check(window_size(MAIN) == (1570, 960), f"the main window is {window_size(MAIN)}, not 1570 x 960")
     # Caps Lock at the 200 % art's rectangle opens the key assignment dialog, at twice its size too.
@@ -649,7 +692,7 @@ def case_hidpi():
             x, y, w, h = (int(n) for n in value.split(",")[1:5])
     xdo("mousemove", ox + x + w // 2, oy + 200 + y + h // 2, "click", "1")
     wait_for(lambda: window(KEY_ASSIGN), 10, "the key assignment dialog at 200 %")
-    time.sleep(0.5)
+    settled("the key assignment dialog drawn")
     screenshot("key-assign-200-percent")
     check(window_size(KEY_ASSIGN) == (620, 452), f"the key assignment dialog is {window_size(KEY_ASSIGN)}")
 
