@@ -53,6 +53,14 @@ def sim(*args, timeout=120, check_rc=True):
     return r.stdout
 
 
+def picture_pixel(path, x, y):
+    """The colour of one pixel of a picture file, as (r, g, b)."""
+    out = subprocess.run(["/usr/bin/convert", path, "-crop", f"1x1+{x}+{y}", "-format",
+                          "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]", "info:"],
+                         capture_output=True, text=True, timeout=30).stdout
+    return tuple(int(v) for v in out.split())
+
+
 def screen_signature():
     """A digest of what the simulation's screen shows now."""
     fd, path = tempfile.mkstemp(suffix=".ppm")

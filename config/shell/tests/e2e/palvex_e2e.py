@@ -19,8 +19,8 @@ import time
 ROOT, BIN, SIM_DIR, SHOTS, CASE = sys.argv[1:6]
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import simtest  # noqa: E402
-from simtest import (Failure, check, config_ini, feature_line, journal, profile_path, read_ini,  # noqa: E402
-                     screen_signature, settings_dir, settled, sim, wait_for)
+from simtest import (Failure, check, config_ini, feature_line, journal, picture_pixel, profile_path,  # noqa: E402
+                     read_ini, screen_signature, settings_dir, settled, sim, wait_for)
 
 simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
 SIM, ENV = simtest.SIM, simtest.ENV
@@ -128,14 +128,12 @@ def pixel(title, rect, dy=0):
     x, y, w, h = rect
     px, py = ox + x + w - 5, oy + dy + y + 5
     path = screenshot("_probe")
-    out = subprocess.run(["/usr/bin/convert", path, "-crop", f"1x1+{px}+{py}", "-format",
-                          "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
-                         capture_output=True, text=True, timeout=30).stdout
+    colour = picture_pixel(path, px, py)
     os.remove(path)
-    return tuple(int(v) for v in out.split())
+    return colour
 
 
-def piece_colour(skin_file, key, piece, dy=0):
+def piece_colour(skin_file, key, piece):
     """The colour the skin's picture for a state ("Over", "Down") has where pixel() looks."""
     picture = None
     for line in open(os.path.join(BIN, "Skins", skin_file), encoding="ascii"):
@@ -145,10 +143,7 @@ def piece_colour(skin_file, key, piece, dy=0):
             break
     check(picture, f"no {piece} picture in {skin_file}")
     x, y, w, h = skin_rect(skin_file, key)
-    out = subprocess.run(["/usr/bin/convert", os.path.join(BIN, "Skins", picture), "-crop", f"1x1+{x + w - 5}+{y + 5}",
-                          "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
-                         capture_output=True, text=True, timeout=30).stdout
-    return tuple(int(v) for v in out.split())
+    return picture_pixel(os.path.join(BIN, "Skins", picture), x + w - 5, y + 5)
 
 
 def shows_piece(title, skin_file, key, piece, dy=0):

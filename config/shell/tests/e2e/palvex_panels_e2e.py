@@ -14,8 +14,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import palvex_e2e as e2e  # noqa: E402  (reads the same arguments)
 from palvex_e2e import (BIN, MAIN, PANEL_TOP, SERVICE, SIM, SIM_DIR, apply_through_the_waiting_dialog,  # noqa: E402
-                        check, check_keyboard_holds_the_files, click, click_button, profile_checked, profile_path,
-                        read_ini, screenshot, settings_dir, sim, skin_rect, snapshot, wait_for, window,
+                        check, check_keyboard_holds_the_files, click, click_button, picture_pixel, profile_checked,
+                        profile_path, read_ini, screenshot, settings_dir, sim, skin_rect, snapshot, wait_for, window,
                         window_origin, xdo)
 
 PROFILE = "Dravex Orsel RGB profile"
@@ -44,11 +44,9 @@ def _pixel(title, x, y):
     """The screen colour at a point of a window, as (r, g, b)."""
     ox, oy = window_origin(title)
     path = screenshot("_probe")
-    out = subprocess.run(["/usr/bin/convert", path, "-crop", f"1x1+{ox + x}+{oy + y}", "-format",
-                          "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]", "info:"],
-                         capture_output=True, text=True, timeout=30).stdout
+    colour = picture_pixel(path, ox + x, oy + y)
     os.remove(path)
-    return tuple(int(v) for v in out.split())
+    return colour
 
 
 def swatch_colour():
