@@ -72,7 +72,7 @@ TEST(MacroPanelWindow, TheManagerFromTheMenuEndsWithTheFilesStoreWhenCancelled) 
     TheMacroStore().Append(EntryWithEvents(L"not saved", 2));
     // Closes the manager as soon as it shows.
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (HWND manager = FindWindowW(nullptr, kMacroWindowTitle))
+        if (HWND manager = FindOwnWindow(kMacroWindowTitle))
             PostMessageW(manager, WM_CLOSE, 0, 0);
     });
     f.Command(kCmdMacroManager);

@@ -44,8 +44,8 @@ void RunSteps(std::vector<Step> steps) {
     g_timer = SetTimer(nullptr, 0, 20, Tick);
 }
 
-HWND Dialog() { return FindWindowW(nullptr, kProfileWindowTitle); }
-HWND OpenDialog() { return FindWindowW(nullptr, L"Open"); }
+HWND Dialog() { return FindOwnWindow(kProfileWindowTitle); }
+HWND OpenDialog() { return FindOwnWindow(L"Open"); }
 bool DialogAlone() { return Dialog() && !OpenDialog(); }
 bool OpenDialogShown() { return OpenDialog() != nullptr; }
 

@@ -5,6 +5,7 @@
 #include "base/win32/handles.h"
 #include "config/skin/win32/window.h"
 
+#include <cwchar>
 #include <vector>
 
 struct RecordedMessage {
@@ -44,6 +45,30 @@ protected:
         return DefaultProc(msg, wp, lp);
     }
 };
+
+// A top-level window of this process with this title. Test processes run side by side
+// on one desktop and show windows of the same titles, so a plain FindWindow may answer
+// with another test's window.
+inline HWND FindOwnWindow(const wchar_t* title) {
+    struct Search {
+        const wchar_t* title;
+        HWND found;
+    } search{title, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t text[256] = {};
+            if (process != GetCurrentProcessId() || !GetWindowTextW(window, text, 256) ||
+                std::wcscmp(text, s->title) != 0)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 inline void PumpMessages() {
     MSG msg;
