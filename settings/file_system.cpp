@@ -15,6 +15,15 @@ bool FileSystem::FileSize(const std::wstring& path, uint64_t* size) const {
     return true;
 }
 
+bool FileSystem::ListFolderFiles(const std::wstring&, std::vector<std::wstring>* names) const {
+    names->clear();
+    return false;
+}
+
+bool FileSystem::EraseFile(const std::wstring&) { return false; }
+
+bool FileSystem::ProcessRunning(uint32_t) const { return true; }
+
 void SetFileSystem(FileSystem* fileSystem) { g_fileSystem.store(fileSystem); }
 
 FileSystem& ActiveFileSystem() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FileSystem {
 public:
@@ -26,6 +27,16 @@ public:
     // The per-user application-data folder without a trailing separator, created
     // if missing; empty when it cannot be determined.
     virtual std::wstring AppDataFolder() = 0;
+
+    // What tidying up after a dead save needs (temporary_files.h). The defaults list
+    // nothing, remove nothing and call every process running, so a file system
+    // without them never loses a file.
+    // Names of the files (not folders) in a folder; false when it cannot be listed.
+    virtual bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const;
+    // Removes one file; false when it is still there.
+    virtual bool EraseFile(const std::wstring& path);
+    // Whether the process with this id (the id a temporary file's name carries) runs.
+    virtual bool ProcessRunning(uint32_t processId) const;
 };
 
 // Installs the process-wide file system; nullptr restores the platform's own.

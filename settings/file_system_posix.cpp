@@ -1,11 +1,15 @@
 #include "settings/file_system.h"
 #include "settings/file_replace.h"
+#include "settings/temporary_files.h"
 #include "settings/text_utf16.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +33,7 @@ std::atomic<unsigned> g_tempCounter{0};
 class PosixSteps : public FileSteps {
 public:
     std::wstring TempPathFor(const std::wstring& path) override {
-        return path + L"." + std::to_wstring(::getpid()) + L"-" + std::to_wstring(++g_tempCounter) + L".tmp";
+        return TemporaryPathFor(path, static_cast<uint32_t>(::getpid()), ++g_tempCounter);
     }
     Handle CreateNew(const std::wstring& path) override {
         int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -134,6 +138,33 @@ public:
             ::mkdir(NativePath(appData_).c_str(), 0755);
         }
         return appData_;
+    }
+
+    bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const override {
+        names->clear();
+        const std::string native = NativePath(folder);
+        DIR* dir = ::opendir(native.c_str());
+        if (!dir) {
+            return false;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            struct stat st {};
+            const std::string path =
+                native + (native.empty() || native.back() == '/' ? "" : "/") + entry->d_name;
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                names->push_back(WideFromUtf8(entry->d_name));
+            }
+        }
+        ::closedir(dir);
+        return true;
+    }
+
+    bool EraseFile(const std::wstring& path) override { return ::unlink(NativePath(path).c_str()) == 0; }
+
+    bool ProcessRunning(uint32_t processId) const override {
+        // Signal 0 only asks; EPERM means it runs under another user.
+        return processId != 0 && processId <= static_cast<uint32_t>(INT32_MAX) &&
+               (::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM);
     }
 
 private:

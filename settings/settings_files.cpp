@@ -5,6 +5,7 @@
 #include "settings/ini_document.h"
 #include "settings/ini_file.h"
 #include "settings/settings_lock.h"
+#include "settings/temporary_files.h"
 #include "settings/text_utf16.h"
 
 #include <mutex>
@@ -190,6 +191,10 @@ void InitSetting(SettingsBlock& block) {
     DiagWrite(L"InitSetting\n");
     FileSystem& fs = ActiveFileSystem();
     const std::wstring folder = SettingsFolder();
+    // What a save cut short by a crash or a power loss left beside its files.
+    if (const int left = RemoveLeftTemporaryFiles(folder) + RemoveLeftTemporaryFiles(folder + L"config\\")) {
+        DiagPrintf(L"Left temporary files removed: %d\n", left);
+    }
     if (fs.FileExists(folder + L"Config.ini")) {
         DiagWrite(L"Path exsit!\n");
         LoadSettings(block);

@@ -1,4 +1,8 @@
 #include "settings/testing/crash_injection.h"
+#include "settings/settings_files.h"
+#include "settings/testing/sample_block.h"
+
+#include <memory>
 
 namespace {
 
@@ -75,6 +79,18 @@ CrashInjection StopAtEveryStep(const SimulatedDisk& disk, const std::function<in
                 ++result.failedLoads;
                 result.failures.push_back(where +
                                           ": the next start reads neither the old nor the new content");
+            }
+            auto block = MakeZeroBlock();
+            InitSetting(*block);
+            const std::wstring settings = SettingsFolder();
+            for (const auto& [name, content] : stopped.Files()) {
+                if (IsTemporaryFile(name) && name.compare(0, settings.size(), settings) == 0) {
+                    ++result.leftTemporaryFiles;
+                    result.failures.push_back(where + ": the service's start left " + Narrow(name));
+                }
+            }
+            if (!loadsOldOrNew()) {
+                result.failures.push_back(where + ": the service's start changed what the next load reads");
             }
             SetFileSystem(nullptr);
         }

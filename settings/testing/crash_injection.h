@@ -29,13 +29,16 @@ struct CrashInjection {
     size_t crashPoints = 0; // stops tried: each step as a process death and as a power loss
     size_t tornFiles = 0;
     size_t failedLoads = 0;
-    std::vector<std::string> failures; // one line per torn file or failed load
+    size_t leftTemporaryFiles = 0;     // in the settings folders after the next start
+    std::vector<std::string> failures; // one line per torn file, failed load or file left
 };
 
 // Runs `save` once on a copy of `disk` for the new state, then on fresh copies
 // stopped before each of its steps, as a process death and as a power loss. After
 // each stop the copy is the active file system while `loadsOldOrNew` judges the
-// next start (false: it read neither the old nor the new content). The active file
-// system is the platform's again on return.
+// next start (false: it read neither the old nor the new content); then the service
+// starts (InitSetting), which must leave no temporary file in the settings folders
+// and change nothing `loadsOldOrNew` judges. The active file system is the
+// platform's again on return.
 CrashInjection StopAtEveryStep(const SimulatedDisk& disk, const std::function<int()>& save,
                                const std::function<bool()>& loadsOldOrNew);

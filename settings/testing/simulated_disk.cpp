@@ -1,4 +1,5 @@
 #include "settings/testing/simulated_disk.h"
+#include "settings/temporary_files.h"
 #include "settings/text_utf16.h"
 
 #include <cwctype>
@@ -77,6 +78,23 @@ void SimulatedDisk::PutFile(const std::wstring& path, const std::string& bytes) 
 
 void SimulatedDisk::RemoveFile(const std::wstring& path) { files_.erase(Key(path)); }
 
+bool SimulatedDisk::ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const {
+    names->clear();
+    const std::wstring key = Key(folder);
+    if (!folders_.count(key)) {
+        return false;
+    }
+    for (const auto& entry : files_) {
+        if (Parent(entry.first) == key) {
+            const std::wstring& name = entry.second.name;
+            names->push_back(name.substr(name.rfind(L'\\') + 1));
+        }
+    }
+    return true;
+}
+
+bool SimulatedDisk::EraseFile(const std::wstring& path) { return Remove(path); }
+
 bool SimulatedDisk::HasFolder(const std::wstring& path) const { return folders_.count(Key(path)) != 0; }
 
 std::map<std::wstring, std::string> SimulatedDisk::Files() const {
@@ -95,6 +113,7 @@ void SimulatedDisk::DieAtStep(size_t step) {
 }
 
 void SimulatedDisk::Restart(bool powerLoss) {
+    ++processId_;
     died_ = false;
     dieAt_ = static_cast<size_t>(-1);
     steps_ = 0;
@@ -122,7 +141,7 @@ size_t SimulatedDisk::UsedBytes() const {
 }
 
 std::wstring SimulatedDisk::TempPathFor(const std::wstring& path) {
-    return path + L"." + std::to_wstring(++tempCounter_) + L".tmp";
+    return TemporaryPathFor(path, processId_, ++tempCounter_);
 }
 
 FileSteps::Handle SimulatedDisk::CreateNew(const std::wstring& path) {

@@ -25,6 +25,11 @@ public:
     bool FileExists(const std::wstring& path) const override;
     bool CreateFolder(const std::wstring& path) override;
     std::wstring AppDataFolder() override;
+    bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const override;
+    bool EraseFile(const std::wstring& path) override;
+    // Only the process of the moment runs: a restart is a new process.
+    bool ProcessRunning(uint32_t processId) const override { return processId == processId_; }
+    uint32_t ProcessId() const { return processId_; }
 
     // Files and folders as the test sets them up: present at once and on the disk.
     void PutFile(const std::wstring& path, const std::string& bytes);
@@ -41,7 +46,7 @@ public:
     bool Died() const { return died_; }
     // One line per step taken ("write Config.ini.1.tmp 16384", ...), for reports.
     const std::vector<std::string>& StepLog() const { return log_; }
-    // The process starts again (steps are counted anew): open files are gone, and
+    // The process starts again with a new id (steps are counted anew): open files are gone, and
     // after a power loss every file holds only what was flushed (a file never
     // flushed is empty).
     void Restart(bool powerLoss);
@@ -89,6 +94,7 @@ private:
     std::map<Handle, Open> open_;
     Handle nextHandle_ = 1;
     unsigned tempCounter_ = 0;
+    uint32_t processId_ = 1000;
     size_t steps_ = 0;
     size_t dieAt_ = static_cast<size_t>(-1);
     bool died_ = false;

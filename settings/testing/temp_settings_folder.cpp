@@ -71,6 +71,17 @@ bool RecordingFileSystem::CreateFolder(const std::wstring& path) { return inner_
 
 std::wstring RecordingFileSystem::AppDataFolder() { return inner_.AppDataFolder(); }
 
+bool RecordingFileSystem::ListFolderFiles(const std::wstring& folder,
+                                          std::vector<std::wstring>* names) const {
+    return inner_.ListFolderFiles(folder, names);
+}
+
+bool RecordingFileSystem::EraseFile(const std::wstring& path) { return inner_.EraseFile(path); }
+
+bool RecordingFileSystem::ProcessRunning(uint32_t processId) const {
+    return inner_.ProcessRunning(processId);
+}
+
 void RecordingFileSystem::ClearLog() {
     writes_.clear();
     reads.clear();

@@ -22,6 +22,9 @@ public:
     bool FileSize(const std::wstring& path, uint64_t* size) const override;
     bool CreateFolder(const std::wstring& path) override;
     std::wstring AppDataFolder() override;
+    bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const override;
+    bool EraseFile(const std::wstring& path) override;
+    bool ProcessRunning(uint32_t processId) const override;
 
     // Paths of the successful and failed writes since the last ClearLog.
     const std::vector<std::wstring>& Writes() const { return writes_; }

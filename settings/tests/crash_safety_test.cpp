@@ -125,7 +125,7 @@ protected:
 };
 
 TEST_F(CrashSafety, StoppedAtEveryStepLeavesOldOrNewFiles) {
-    size_t crashPoints = 0, torn = 0, failedLoads = 0;
+    size_t crashPoints = 0, torn = 0, failedLoads = 0, left = 0;
     for (const Operation& op : kOperations) {
         const CrashInjection run = StopAtEveryStep(
             world.disk, [&] { return op.run(world); }, [&] { return op.loadsOldOrNew(world); });
@@ -137,9 +137,10 @@ TEST_F(CrashSafety, StoppedAtEveryStepLeavesOldOrNewFiles) {
         crashPoints += run.crashPoints;
         torn += run.tornFiles;
         failedLoads += run.failedLoads;
+        left += run.leftTemporaryFiles;
     }
     std::cout << "crash points " << crashPoints << ", files torn " << torn << ", failed loads " << failedLoads
-              << "\n";
+              << ", temporary files left after the next start " << left << "\n";
 }
 
 TEST_F(CrashSafety, FullDiskReportsFailureAndKeepsTheFiles) {

@@ -1,5 +1,6 @@
 #include "settings/file_system.h"
 #include "settings/file_replace.h"
+#include "settings/temporary_files.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -30,8 +31,7 @@ std::atomic<unsigned> g_tempCounter{0};
 class Win32Steps : public FileSteps {
 public:
     std::wstring TempPathFor(const std::wstring& path) override {
-        return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++g_tempCounter) + L".tmp";
+        return TemporaryPathFor(path, GetCurrentProcessId(), ++g_tempCounter);
     }
     Handle CreateNew(const std::wstring& path) override {
         HANDLE h =
@@ -121,6 +121,34 @@ public:
             return std::wstring();
         }
         return folder;
+    }
+
+    bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const override {
+        names->clear();
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE) {
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        }
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                names->push_back(found.cFileName);
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return true;
+    }
+
+    bool EraseFile(const std::wstring& path) override { return DeleteFileW(path.c_str()) != 0; }
+
+    bool ProcessRunning(uint32_t processId) const override {
+        Handle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+        if (!process.valid()) {
+            // A process we may not open still runs; one that is gone cannot be opened.
+            return GetLastError() == ERROR_ACCESS_DENIED;
+        }
+        return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
     }
 
 private:

@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(MacroStoreCrashSafety, StoppedAtEveryStepLeavesTheOldOrTheNewStore) {
-    size_t crashPoints = 0, torn = 0, failedLoads = 0;
+    size_t crashPoints = 0, torn = 0, failedLoads = 0, left = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         World w(c.old);
@@ -137,9 +137,10 @@ TEST_F(MacroStoreCrashSafety, StoppedAtEveryStepLeavesTheOldOrTheNewStore) {
         crashPoints += run.crashPoints;
         torn += run.tornFiles;
         failedLoads += run.failedLoads;
+        left += run.leftTemporaryFiles;
     }
     std::cout << "crash points " << crashPoints << ", files torn " << torn << ", failed loads " << failedLoads
-              << "\n";
+              << ", temporary files left after the next start " << left << "\n";
 }
 
 TEST_F(MacroStoreCrashSafety, FullDiskReportsFailureAndKeepsTheOldFile) {
