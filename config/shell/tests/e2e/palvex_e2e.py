@@ -524,16 +524,22 @@ def keyboard_body(p, s):
     return bytes.fromhex(m.group(1).replace(" ", ""))
 
 
-def assign_to_key_one(macro_index, shot=None):
+def assign_to_key_one(macro_index, shots=None):
     """Macro key 1's menu, as a person uses it with the keyboard: into the macros
-    submenu, past the macro manager, down to the macro."""
+    submenu, past the macro manager, down to the macro. shots: names of screenshots of
+    the open menu and of the panel after the choice."""
     click_button(MAIN, "skin_Config.ini", 2)
+    before = screen_signature() if shots else None
     click(MAIN, skin_rect(PANEL_SKIN, 4), dy=PANEL_TOP)
     type_keys(MAIN, "Down", "Right", *["Down"] * (macro_index + 1))
-    if shot:
-        settled("the macros submenu drawn")
-        screenshot(shot)
+    if shots:
+        settled("the macros submenu drawn", since=before)
+        screenshot(shots[0])
+        before = screen_signature()
     type_keys(MAIN, "Return")
+    if shots:
+        settled("the menu gone", since=before)
+        screenshot(shots[1])
 
 
 def check_body_of_key_one():
@@ -591,9 +597,7 @@ def case_macro_record():
 
 
 def case_macro_assign():
-    assign_to_key_one(0, shot="macro-panel-menu-macro")
-    settled("the menu gone")
-    screenshot("macro-panel-assigned")
+    assign_to_key_one(0, shots=("macro-panel-menu-macro", "macro-panel-assigned"))
     apply_through_the_waiting_dialog()
     name, _, events = check_body_of_key_one()
     check(name == "combo one", f"macro key 1 holds {name!r}")
@@ -635,18 +639,21 @@ def case_macro_mouse():
     open_manager()
     click_line(11, 0, button=3)  # the first event's line, then its menu
     # Mouse button > Left button > Click: inserted before the first event.
+    before = screen_signature()
     type_keys(MACROS, "Down", "Down", "Down", "Down", "Right", "Right", "Down", "Down")
-    settled("the event menu drawn")
+    settled("the event menu drawn", since=before)
     screenshot("macro-manager-menu")
     type_keys(MACROS, "Return")
     # The first delay, after the mouse button's two lines and A's press: Edit delay.
     click_line(11, 3, button=3)
     type_keys(MACROS, *["Down"] * 5, "Return")
+    before = screen_signature()
     type_text(MACROS, "250")
-    settled("the delay being edited drawn")
+    settled("the delay being edited drawn", since=before)
     screenshot("macro-manager-delay-edit")
+    before = screen_signature()
     type_keys(MACROS, "Return")
-    settled("the edited events drawn")
+    settled("the edited events drawn", since=before)
     screenshot("macro-manager-mouse")
     close_manager(1)
     events = stored_macros()[0][2]
