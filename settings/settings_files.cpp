@@ -211,6 +211,30 @@ void InitSetting(SettingsBlock& block) {
     SaveSettings(block);
 }
 
+int RecordApplyOwed(bool owed) {
+    SettingsLockHold shared;
+    std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
+    const std::wstring configPath = ConfigIniPath();
+    IniDocument config;
+    if (!LoadIniFile(configPath, &config)) {
+        // Config.ini is never made from this key alone, nor an unreadable one replaced.
+        return owed ? 0 : 1;
+    }
+    if ((config.GetInt(kSetting, u"ApplyOwed", 0) != 0) == owed) {
+        return 1;
+    }
+    config.SetInt(kSetting, u"ApplyOwed", owed ? 1 : 0);
+    return UpdateIniFile(configPath, config, true, true) ? 1 : 0;
+}
+
+bool ApplyOwedRecorded() {
+    SettingsLockHold shared;
+    std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
+    IniDocument config;
+    LoadIniFile(ConfigIniPath(), &config);
+    return config.GetInt(kSetting, u"ApplyOwed", 0) != 0;
+}
+
 int RecordExportName(int index, const std::wstring& fileName) {
     SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);

@@ -51,6 +51,13 @@ void InitSetting(SettingsBlock& block);
 // "Profile%d" (%d = index) in Config.ini. Returns 0 when Config.ini could not be written.
 int RecordExportName(int index, const std::wstring& fileName);
 
+// Whether the keyboard lacks what the files hold because the service's last apply did
+// not reach it: key "ApplyOwed" of section "Setting" in Config.ini, kept there so a
+// restart of the service still owes the apply. Recording writes only a change and
+// returns 0 when Config.ini could not be written; a missing key reads as not owed.
+int RecordApplyOwed(bool owed);
+bool ApplyOwedRecorded();
+
 // File names inside the settings folder.
 std::wstring ConfigIniPath();
 std::wstring ProfileFilePath(int profile);

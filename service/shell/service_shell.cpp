@@ -110,6 +110,7 @@ void ServiceShell::FinishStart() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         ports_.store.Init(*block_);
+        applyOwed_ = ports_.store.ApplyOwed();
     }
     ports_.device.QueryFirmwareVersion();
     ReadProfileInto();
@@ -120,6 +121,9 @@ void ServiceShell::FinishStart() {
         SaveLocked();
     }
     ports_.device.SendCommand(kStartCommand);
+    // An apply that had not reached the keyboard when the service last ended is still owed.
+    if (found && applyOwed_)
+        RequestApply(true, false);
 }
 
 void ServiceShell::ShowTrayIcon(bool show) {
@@ -384,7 +388,11 @@ void ServiceShell::RunApply(bool full, bool notify) {
         cache_.ForgetAll();
         DiagWrite(L"apply: the settings did not reach the keyboard\n");
     }
-    applyOwed_ = !reached;
+    const bool owed = !reached;
+    if (applyOwed_.exchange(owed) != owed) {
+        std::lock_guard<std::mutex> guard(lock_);
+        ports_.store.RecordApplyOwed(owed);
+    }
     // Stopped at the end of the service: the configuration program is being closed.
     if (notify && !outcome.stopped) {
         if (!reached)

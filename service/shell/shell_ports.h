@@ -37,6 +37,10 @@ public:
     virtual void Save(const SettingsBlock& block) = 0;
     // First-start check: loads the files, or creates them with factory values.
     virtual void Init(SettingsBlock& block) = 0;
+    // Whether the keyboard still lacks what the files hold (the last apply did not reach
+    // it), kept with the files so that a restart of the service still owes the apply.
+    virtual void RecordApplyOwed(bool owed) = 0;
+    virtual bool ApplyOwed() = 0;
 };
 
 // The window titled "Dravex Orsel RGB Keyboard", looked up afresh on every call.

@@ -276,6 +276,36 @@ TEST_F(SettingsFiles, UnreadableFileIsNeverOverwritten) {
               3);
 }
 
+// The service records an apply that did not reach the keyboard beside the settings, so
+// that its next start still owes it; the rest of Config.ini stays as it was.
+TEST_F(SettingsFiles, ApplyOwedIsKeptInConfigAndWrittenOnlyWhenItChanges) {
+    EXPECT_EQ(RecordApplyOwed(false), 1) << "nothing to record";
+    EXPECT_EQ(RecordApplyOwed(true), 0) << "no Config.ini is made from this key alone";
+    EXPECT_FALSE(folder.Exists(L"Config.ini"));
+    FirstStart();
+    RecordExportName(1, L"kept.gkp");
+    EXPECT_FALSE(ApplyOwedRecorded()) << "a missing key owes nothing";
+    folder.Files().ClearLog();
+    EXPECT_EQ(RecordApplyOwed(false), 1);
+    EXPECT_TRUE(folder.Files().Writes().empty());
+    EXPECT_EQ(RecordApplyOwed(true), 1);
+    EXPECT_EQ(RecordApplyOwed(true), 1);
+    EXPECT_EQ(folder.Files().Writes().size(), 1u);
+    EXPECT_TRUE(ApplyOwedRecorded());
+    auto block = MakeSampleBlock(21);
+    block->CurrentProfile = 2;
+    ASSERT_EQ(SaveSettings(*block), 1);
+    EXPECT_TRUE(ApplyOwedRecorded()) << "a save of the settings keeps the flag";
+    IniDocument config = ParseFile(folder, L"Config.ini");
+    EXPECT_EQ(config.GetString(u"Profile1", u"FileName", u"", 8192), u"kept.gkp");
+    EXPECT_EQ(config.GetInt(u"Setting", u"CurrentProfile", -1), 2);
+    EXPECT_EQ(RecordApplyOwed(false), 1);
+    EXPECT_FALSE(ApplyOwedRecorded());
+    folder.Files().FailWritesContaining(L"Config.ini");
+    EXPECT_EQ(RecordApplyOwed(true), 0) << "a failed write is reported";
+    EXPECT_FALSE(ApplyOwedRecorded());
+}
+
 TEST_F(SettingsFiles, SaveWithoutTheFoldersReportsFailure) {
     EXPECT_EQ(SaveSettings(*MakeSampleBlock(19)), 0);
     EXPECT_EQ(diag.Lines().size(), 5u);

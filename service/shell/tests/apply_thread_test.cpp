@@ -54,17 +54,6 @@ struct ApplyThreadTest : ::testing::Test {
     bool Idle() { return shell.WaitApplyIdle(std::chrono::seconds(10)); }
 };
 
-bool InOrder(const Lines& lines, const Lines& wanted) {
-    auto at = lines.begin();
-    for (const std::string& w : wanted) {
-        at = std::find(at, lines.end(), w);
-        if (at == lines.end())
-            return false;
-        ++at;
-    }
-    return true;
-}
-
 } // namespace
 
 TEST_F(ApplyThreadTest, RequestsDuringAnApplyBecomeOneApplyOfTheFilesAsTheyAreThen) {

@@ -6,6 +6,7 @@
 #include "service/shell/shell_ports.h"
 #include "settings/factory_defaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,6 +30,18 @@ struct FakeLog {
         return out;
     }
 };
+
+// Whether the lines hold the wanted ones in this order, others between them allowed.
+inline bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    auto at = lines.begin();
+    for (const std::string& w : wanted) {
+        at = std::find(at, lines.end(), w);
+        if (at == lines.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
 
 inline std::string Hex(const uint8_t* b, size_t n) {
     std::string s;
@@ -136,6 +149,8 @@ struct FakeStore : SettingsStore {
     SettingsBlock files{};
     bool exists = false;
     int saves = 0;
+    std::atomic<bool> owed{false};
+    std::atomic<int> owedWrites{0};
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
     explicit FakeStore(FakeLog& l) : log(l) {}
@@ -160,6 +175,11 @@ struct FakeStore : SettingsStore {
         ++saves;
         Leave();
     }
+    void RecordApplyOwed(bool o) override {
+        owed = o;
+        ++owedWrites;
+    }
+    bool ApplyOwed() override { return owed; }
     void Init(SettingsBlock& b) override {
         log.Add(exists ? "init load" : "init create");
         if (exists) {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -196,6 +196,7 @@ TEST_F(ShellTest, FailedApplyIsReportedAndRepeatedWholeWhenTheKeyboardReturns) {
         Apply();
         EXPECT_EQ(log.Take(), c.expected);
         EXPECT_TRUE(shell.ApplyOwed());
+        EXPECT_TRUE(store.owed) << "kept with the files for a restart of the service";
         EXPECT_NE(DiagFind(L"apply: the settings did not reach the keyboard\n"), std::wstring::npos);
 
         device.present = true;
@@ -208,7 +209,61 @@ TEST_F(ShellTest, FailedApplyIsReportedAndRepeatedWholeWhenTheKeyboardReturns) {
                   (Lines{"load", "apply full current=0 polling0=0", "apply end profile=0"}))
             << "applied by itself, whole, and the configuration program is not told";
         EXPECT_FALSE(shell.ApplyOwed());
+        EXPECT_FALSE(store.owed);
     }
+}
+
+// The service ended (or the computer restarted) before the keyboard came back from a
+// failed apply: the next start still owes it, and makes it once the keyboard is there.
+TEST_F(ShellTest, AnApplyOwedWhenTheServiceEndedIsMadeWhenItStartsWithTheKeyboard) {
+    store.exists = true;
+    ResetAllProfiles(store.files);
+    store.files.CurrentProfile = 1;
+    store.owed = true;
+    device.currentProfile = 1;
+    device.present = false;
+    Start();
+    ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+    EXPECT_TRUE(shell.ApplyOwed()) << "no keyboard at the start: still owed";
+    log.Take();
+
+    device.present = true;
+    shell.OnDeviceArrival(L"x");
+    ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+    Lines lines = log.Take();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
+              (Lines{"load", "apply full current=1 polling0=1", "apply end profile=1"}));
+    EXPECT_FALSE(store.owed);
+}
+
+TEST_F(ShellTest, AStartThatOwesNothingAppliesNothingAndAppliesThatReachTheKeyboardWriteNoFlag) {
+    store.exists = true;
+    ResetAllProfiles(store.files);
+    device.currentProfile = 0;
+    Start();
+    ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+    for (const std::string& line : log.Take())
+        EXPECT_EQ(line.rfind("apply", 0), std::string::npos) << line;
+    Apply();
+    Apply(1);
+    EXPECT_EQ(store.owedWrites, 0) << "the files are written only when the flag changes";
+}
+
+TEST_F(ShellTest, AStartWithTheKeyboardMakesTheOwedApplyAtOnce) {
+    store.exists = true;
+    ResetAllProfiles(store.files);
+    store.files.CurrentProfile = 2;
+    store.owed = true;
+    device.currentProfile = 2;
+    Start();
+    ASSERT_TRUE(shell.WaitApplyIdle(std::chrono::seconds(10)));
+    const Lines lines = log.Take();
+    EXPECT_TRUE(InOrder(lines, {"init load", "cmd 02FF100100000000", "load",
+                                "apply full current=2 polling0=1", "apply end profile=2"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "post 0,1"), 0) << "nobody asked for it";
+    EXPECT_FALSE(shell.ApplyOwed());
+    EXPECT_FALSE(store.owed);
 }
 
 TEST_F(ShellTest, SelectProfileSendsTheProfileAndItsPerformanceAndNothingElse) {

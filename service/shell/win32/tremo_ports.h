@@ -20,6 +20,8 @@ public:
     void Load(SettingsBlock& block) override;
     void Save(const SettingsBlock& block) override;
     void Init(SettingsBlock& block) override;
+    void RecordApplyOwed(bool owed) override;
+    bool ApplyOwed() override;
 };
 
 // The reader exists only after the shell; the shell's port forwards to it.

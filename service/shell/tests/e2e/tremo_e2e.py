@@ -319,6 +319,28 @@ def case_unplug_during_apply():
     wait_for(lambda: journal()[-len(expected):] == expected, 30, "the whole apply after plugging in again")
 
 
+def case_restart_owes_apply():
+    # A whole apply cut short by an unplug, then the service ends before the keyboard is
+    # back: the next start still owes the apply and makes it, whole, by itself.
+    with Listener() as listener:
+        n = len(journal())
+        sim("post", 1, 0)
+        wait_for(lambda: len(journal()) - n >= 3, 15, "the first reports of the apply")
+        sim("unplug")
+        wait_for(lambda: "1224 0 40" in listener.received(), 30, "the failure notice after the unplug")
+        listener.wait("quit", 15)
+    wait_for(lambda: config_ini().get("applyowed") == "1", 10, "ApplyOwed 1 in Config.ini")
+    rc, _ = probe("command", 2026)  # the tray menu's exit
+    check(rc == 0, "could not post 2026")
+    rc, _ = probe("wait-exit", 10)
+    check(rc == 0, "Tremo's window is still there after 2026")
+    sim("plug")
+    sim("start-tremo", timeout=120)
+    expected = expected_apply()
+    wait_for(lambda: journal()[-len(expected):] == expected, 30, "the whole apply at the start")
+    wait_for(lambda: config_ini().get("applyowed") == "0", 10, "ApplyOwed 0 once the apply reached the keyboard")
+
+
 def case_shell_restart():
     check(tray_shown(), "no tray icon before the shell restart")
     rc, _ = probe("shell-restart")
@@ -358,6 +380,7 @@ CASES = {
     "keys": case_keys,
     "foreground": case_foreground,
     "unplug-during-apply": case_unplug_during_apply,
+    "restart-owes-apply": case_restart_owes_apply,
     "shell-restart": case_shell_restart,
     "menu": case_menu,
     "stop": lambda: sim("stop", check_rc=False) and None,
