@@ -11,12 +11,10 @@ cases that run in order against it:
 CASE is start, start-absent, stop, or one of the case names below.
 """
 import os
-import re
 import signal
 import subprocess
 import sys
 import threading
-import time
 
 ROOT, BIN, SIM_DIR, CASE = sys.argv[1:5]
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
@@ -224,8 +222,11 @@ def case_apply():
         received = len(listener.received())
         sim("post", 2, 3)
         wait_for(lambda: feature_line(1, 3) in journal()[n:], 5, "01 03 after 1224 (2, 3)")
-        time.sleep(1.5)
-        check(len(listener.received()) == received,
+        # The keyboard's own profile key afterwards: its report comes after anything the
+        # keyboard said about 01 03, so once its message arrives nothing else may have.
+        sim("press-profile", 1)
+        wait_for(lambda: len(listener.received()) > received, 10, "1224 1 20 after the profile key")
+        check(listener.received()[received:] == ["1224 1 20"],
               f"something came back after 1224 (2, 3): {listener.received()[received:]}")
         sim("post", 2, 0)
 
@@ -240,9 +241,13 @@ def case_keys():
         check(read_ini(profile_file(2))["setting"].get("lteffecttype") == "5",
               "LtEffectType of profile 2 not 5 after effect key 2")
     before = settings_snapshot()
+    reports = tremo_log().count("ReadThreadFun")
     sim("press-profile", 1)
     sim("press-effect", 0)
-    time.sleep(1.5)
+    sim("press-effect", 0)
+    # Reports are handled one after another: once the third is in Tremo's log, the first
+    # two have been handled.
+    wait_for(lambda: tremo_log().count("ReadThreadFun") >= reports + 3, 10, "the keys' reports in Tremo's log")
     check(settings_snapshot() == before, "files changed by the keyboard's keys without the configuration window")
     with Listener() as listener:
         sim("post", 2, 0)
@@ -352,7 +357,11 @@ def case_menu():
     with Listener() as listener:
         rc, _ = probe("command", 2027)
         check(rc == 0, "could not post 2027")
-        time.sleep(1)
+        # Messages are handled in order: once the profile command posted after it reaches
+        # the keyboard, 2027 has been handled.
+        n = len(journal())
+        sim("post", 2, 0)
+        wait_for(lambda: feature_line(1, 0) in journal()[n:], 10, "01 00 after 2027")
         check(service_running(), "Tremo ended on 2027")
         rc, _ = probe("command", 2026)
         check(rc == 0, "could not post 2026")
