@@ -151,11 +151,15 @@ wine_env_marked_pids() {
   done
 }
 
-# Ends the given processes: a polite signal first, then, after a second, for good.
+# Ends the given processes: a polite signal first, then, those left after a second, for good.
 wine_env_kill_pids() {
   [ $# -gt 0 ] || return 0
   kill "$@" 2>/dev/null || true
-  sleep 1
+  local i
+  for i in $(seq 1 20); do
+    kill -0 "$@" 2>/dev/null || return 0 # true while any of them is left
+    sleep 0.05
+  done
   kill -KILL "$@" 2>/dev/null || true
 }
 
