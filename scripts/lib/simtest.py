@@ -30,6 +30,29 @@ def configure(root, sim_dir, build_dir):
         ENV.pop(name, None)
 
 
+SKIP = 77  # CTest's SKIP_RETURN_CODE for the sessions
+
+
+def run_case(cases, name):
+    """Runs one case of a session; prints a closing line and gives the exit code:
+    0 passed, SKIP skipped, 1 failed (a failed check or a command that timed out)."""
+    try:
+        rc = cases[name]()
+    except Failure as e:
+        print(f"FAILED {name}: {e}")
+        return 1
+    except subprocess.TimeoutExpired as e:
+        print(f"FAILED {name}: timeout: {e}")
+        return 1
+    print(f"{name}: {'skipped' if rc == SKIP else 'passed'}")
+    return rc or 0
+
+
+def stop_case():
+    """The last case of every session: ends the simulation, whatever it left running."""
+    sim("stop", check_rc=False)
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)

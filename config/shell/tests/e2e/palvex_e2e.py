@@ -20,7 +20,7 @@ ROOT, BIN, SIM_DIR, SHOTS, CASE = sys.argv[1:6]
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import simtest  # noqa: E402
 from simtest import (Failure, check, config_ini, feature_line, journal, picture_pixel, profile_path,  # noqa: E402
-                     read_ini, screen_signature, settings_dir, settled, sim, wait_for)
+                     read_ini, run_case, screen_signature, settings_dir, settled, sim, stop_case, wait_for)
 
 simtest.configure(ROOT, SIM_DIR, os.path.dirname(os.path.dirname(os.path.abspath(BIN))))
 SIM, ENV = simtest.SIM, simtest.ENV
@@ -717,21 +717,12 @@ CASES = {
     "macro-delete": case_macro_delete,
     "macro-mouse": case_macro_mouse,
     "hidpi": case_hidpi,
-    "stop": lambda: sim("stop", check_rc=False) and None,
+    "stop": stop_case,
 }
 
 
 def main():
-    try:
-        CASES[CASE]()
-    except Failure as e:
-        print(f"FAILED {CASE}: {e}")
-        return 1
-    except subprocess.TimeoutExpired as e:
-        print(f"FAILED {CASE}: timeout: {e}")
-        return 1
-    print(f"{CASE}: passed")
-    return 0
+    return run_case(CASES, CASE)
 
 
 if __name__ == "__main__":

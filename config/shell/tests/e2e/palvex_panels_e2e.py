@@ -15,8 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import palvex_e2e as e2e  # noqa: E402  (reads the same arguments)
 from palvex_e2e import (BIN, MAIN, PANEL_TOP, SERVICE, SIM, SIM_DIR, apply_through_the_waiting_dialog,  # noqa: E402
                         check, check_keyboard_holds_the_files, click, click_button, picture_pixel, profile_checked,
-                        profile_path, read_ini, screenshot, settings_dir, sim, skin_rect, snapshot, wait_for, window,
-                        window_origin, xdo)
+                        profile_path, read_ini, run_case, screenshot, settings_dir, sim, skin_rect, snapshot, wait_for,
+                        window, window_origin, xdo)
 
 PROFILE = "Dravex Orsel RGB profile"
 LIGHT = "Skin_light_control.ini"
@@ -388,9 +388,7 @@ CASES.update({
 
 
 def main():
-    e2e.CASES.clear()
-    e2e.CASES.update(CASES)
-    return e2e.main()
+    return run_case(CASES, e2e.CASE)
 
 
 if __name__ == "__main__":

@@ -19,8 +19,8 @@ import threading
 ROOT, BIN, SIM_DIR, CASE = sys.argv[1:5]
 sys.path.insert(0, os.path.join(ROOT, "scripts", "lib"))
 import simtest  # noqa: E402
-from simtest import (Failure, check, config_ini, feature_line, journal, read_ini, settings_dir, sim,  # noqa: E402
-                     wait_for)
+from simtest import (SKIP, check, config_ini, feature_line, journal, read_ini, run_case,  # noqa: E402
+                     settings_dir, sim, stop_case, wait_for)
 from simtest import profile_path as profile_file  # noqa: E402
 
 # scripts/sim runs $BUILD_DIR/windows/bin/Tremo.exe.
@@ -29,7 +29,6 @@ SIM, ENV = simtest.SIM, simtest.ENV
 
 
 START_FRAME = feature_line(0x02, 0xFF, 0x10, 0x01)
-SKIP = 77  # CTest SKIP_RETURN_CODE
 
 
 def probe(*args, timeout=60):
@@ -392,21 +391,12 @@ CASES = {
     "restart-owes-apply": case_restart_owes_apply,
     "shell-restart": case_shell_restart,
     "menu": case_menu,
-    "stop": lambda: sim("stop", check_rc=False) and None,
+    "stop": stop_case,
 }
 
 
 def main():
-    try:
-        rc = CASES[CASE]()
-    except Failure as e:
-        print(f"FAILED {CASE}: {e}")
-        return 1
-    except subprocess.TimeoutExpired as e:
-        print(f"FAILED {CASE}: timeout: {e}")
-        return 1
-    print(f"{CASE}: {'skipped' if rc == SKIP else 'passed'}")
-    return rc or 0
+    return run_case(CASES, CASE)
 
 
 if __name__ == "__main__":
