@@ -1,6 +1,7 @@
 ; The Windows installer: Tremo, Palvex, lang.dll and the Skins folder side by side,
 ; for the signed-in user without administrator rights. Built by CMake with
-;   makensis -DVERSION=x.y.z -DBIN=<folder of the programs> -DOUTFILE=<setup.exe> orsel_rgb.nsi
+;   makensis -DVERSION=x.y.z -DBIN=<folder of the programs> -DICON=<app.ico> -DOUTFILE=<setup.exe>
+;            orsel_rgb.nsi
 ; NSIS conventions hold: /S installs or uninstalls silently, /D= chooses the folder.
 ; The uninstaller keeps the user's settings unless asked (a question, or /REMOVESETTINGS).
 
@@ -57,13 +58,13 @@ VIAddVersionKey "LegalCopyright" "Copyright Dravex"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Ends the configuration program and the service as they end each other: Palvex by the
-; quit message the service posts to it (every loop of Palvex's ends on it, dialogs and
-; message boxes included), Tremo by its tray menu's exit command (it says goodbye to the
-; keyboard). A window gone does not mean its process has let go of its files, so then it
-; waits, up to STOP_SECONDS, until every program file of $INSTDIR can be opened for
-; writing; a window that comes up meanwhile (a program still starting) is asked too.
-; Pushes 1 when the files are free, 0 when something still holds one. $R3 is 1 afterwards
-; when a service was running.
+; quit message the service posts to it (Palvex's modal loops end on it and pass it on),
+; Tremo by its tray menu's exit command (it says goodbye to the keyboard). A window gone
+; does not mean its process has let go of its files, so then it waits, up to
+; STOP_SECONDS, until every program file of $INSTDIR can be opened for writing; a window
+; that comes up meanwhile (a program still starting) is asked too. Pushes 1 when the
+; files are free, 0 when something still holds one. $R3 is 1 afterwards when a service
+; was running.
 !macro StopPrograms un
 Function ${un}StopPrograms
     StrCpy $R0 0 ; the Palvex window last asked to quit

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -21,6 +22,8 @@ const ShippedFile kShippedFiles[] = {
     {"lang", L"lang.dll"},
     {"installer", L"..\\OrselRGBSetup.exe"},
 };
+
+void PrintTo(const ShippedFile& f, std::ostream* os) { *os << f.name; }
 
 class ShippedFileVersion : public testing::TestWithParam<ShippedFile> {};
 
