@@ -674,6 +674,25 @@ def window_size(title):
     return int(m.group(1)), int(m.group(2))
 
 
+# The main window's logo in the 200 % art: drawn by neither a label nor a control.
+LOGO_200 = (30, 16, 340, 70)
+
+
+def picture_region(path, rect, scale=None):
+    """The pixels of a rectangle of a picture (optionally scaled first), as RGB bytes."""
+    x, y, w, h = rect
+    resize = ["-scale", scale] if scale else []
+    return subprocess.run(["/usr/bin/convert", path, *resize, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8",
+                           "rgb:-"], capture_output=True, timeout=30).stdout
+
+
+def share_differing(a, b):
+    """The share of pixels where two equally large RGB regions differ by more than a little."""
+    check(a and len(a) == len(b), f"regions of {len(a)} and {len(b)} bytes")
+    differing = sum(1 for i in range(0, len(a), 3) if max(abs(a[i + c] - b[i + c]) for c in range(3)) > 8)
+    return differing / (len(a) // 3)
+
+
 def case_hidpi():
     # A 200 % screen (192 DPI): the windows come at twice their size from the art drawn
     # for that scale, and every place a click goes is scaled alike. A screen of that size.
@@ -683,10 +702,18 @@ def case_hidpi():
         "/f")
     sim("start-palvex", timeout=90)
     settled("the first paint")
-    screenshot("main-200-percent")
+    shot = screenshot("main-200-percent")
     check(window_size(MAIN) == (1570, 960), f"the main window is {window_size(MAIN)}, not 1570 x 960")
-    # Caps Lock at the 200 % art's rectangle opens the key assignment dialog, at twice its size too.
+    # Crisp, not stretched: the window shows the 200 % picture itself, which the 100 %
+    # picture at twice its size is not.
     ox, oy = window_origin(MAIN)
+    x, y, w, h = LOGO_200
+    art = picture_region(os.path.join(BIN, "Skins", "200", "config_normal.bmp"), LOGO_200)
+    stretched = picture_region(os.path.join(BIN, "Skins", "config_normal.bmp"), LOGO_200, scale="200%")
+    check(share_differing(stretched, art) > 0.02, "the logo cannot tell the 200 % art from the 100 % art stretched")
+    shown = share_differing(picture_region(shot, (ox + x, oy + y, w, h)), art)
+    check(shown <= 0.005, f"{shown:.1%} of the logo's pixels on the screen differ from the 200 % art")
+    # Caps Lock at the 200 % art's rectangle opens the key assignment dialog, at twice its size too.
     position = standard_keys(0).index(CAPS_LOCK)
     for line in open(os.path.join(BIN, "Skins", "200", "skin_main.ini"), encoding="ascii"):
         key, _, value = line.strip().partition("=")
