@@ -30,7 +30,18 @@ SettingsBlock ServiceShell::BlockSnapshot() {
     return *block_;
 }
 
-void ServiceShell::SaveLocked() { ports_.store.Save(*block_); }
+void ServiceShell::SaveLocked(int effectProfile) {
+    const int current = block_->CurrentProfile;
+    const int plugIn = block_->tail.KeyboardPlugIn;
+    const bool effectChanged = effectProfile >= 0 && effectProfile < kProfileCount;
+    const int effect = effectChanged ? block_->profiles[effectProfile].LtEffectType : 0;
+    ports_.store.Update(*block_, [&](SettingsBlock& files) {
+        files.CurrentProfile = current;
+        files.tail.KeyboardPlugIn = plugIn;
+        if (effectChanged)
+            files.profiles[effectProfile].LtEffectType = effect;
+    });
+}
 
 bool ServiceShell::Search() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -287,9 +298,11 @@ void ServiceShell::OnInputReport(const uint8_t* report, size_t transferred) {
     InputEventNotice notice{};
     {
         std::lock_guard<std::mutex> guard(lock_);
+        const int effectProfile =
+            event.kind == InputEventKind::EffectChanged ? ActiveProfileIndex(block_->CurrentProfile) : -1;
         if (!ApplyInputEvent(*block_, event, notice))
             return;
-        SaveLocked();
+        SaveLocked(effectProfile);
     }
     ports_.config.Post(notice.wParam, notice.lParam);
 }

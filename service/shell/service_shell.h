@@ -100,7 +100,12 @@ private:
     // Window thread: while an apply runs the command waits for the end of the group being
     // written, so it never lands inside a bulk transfer; otherwise it goes out at once.
     void SendOrDefer(const Command& command);
-    void SaveLocked();
+    // With lock_ held. Of the files the service owns only CurrentProfile, KeyboardPlugIn
+    // and the LtEffectType of the profile the keyboard's effect key changed (effectProfile,
+    // or -1); every other field is the configuration program's, which may have saved since
+    // the service last loaded. Only those are written over what the files hold now, and
+    // the block takes the result.
+    void SaveLocked(int effectProfile = -1);
     void ReadProfileInto(); // the keyboard's active profile into the block, if it answers
 
     void RequestApply(bool full, bool notify);

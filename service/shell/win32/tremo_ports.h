@@ -18,7 +18,7 @@ class Win32SettingsStore : public SettingsStore {
 public:
     std::wstring Folder() override;
     void Load(SettingsBlock& block) override;
-    void Save(const SettingsBlock& block) override;
+    void Update(SettingsBlock& block, const std::function<void(SettingsBlock&)>& change) override;
     void Init(SettingsBlock& block) override;
     void RecordApplyOwed(bool owed) override;
     bool ApplyOwed() override;
