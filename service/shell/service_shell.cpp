@@ -111,9 +111,14 @@ void ServiceShell::SearchAtStart() {
     }
 }
 
-void ServiceShell::StartReaderIfPresent() {
+bool ServiceShell::StartReader() {
+    if (!ports_.reader.Start()) {
+        DiagWrite(L"The reader thread could not start\n");
+        return false;
+    }
     if (DevicePresent())
         ports_.reader.Release();
+    return true;
 }
 
 void ServiceShell::FinishStart() {

@@ -52,7 +52,10 @@ public:
     // Start-up of the window, in the order the window calls them.
     void DetermineSettingsFolder();
     void SearchAtStart(); // up to ten searches, 100 ms apart
-    void StartReaderIfPresent();
+    // Starts the reader, released if the keyboard is present. False (with a diagnostic)
+    // when it could not start: the service must then end, for it would never hear the
+    // keyboard's own keys nor forget what they changed.
+    bool StartReader();
     void FinishStart(); // InitSetting .. command 02 FF 10 01
 
     void OnConfigMessage(uintptr_t wParam, intptr_t lParam);

@@ -67,7 +67,9 @@ public:
 class ReaderThread {
 public:
     virtual ~ReaderThread() = default;
-    // Lets the reader run; it was created suspended. Called again when it already runs: no effect.
+    // Creates the thread, suspended; false when it could not be started.
+    virtual bool Start() = 0;
+    // Lets the reader run. Called again when it already runs: no effect.
     virtual void Release() = 0;
 };
 

@@ -35,7 +35,7 @@ struct ApplyThreadTest : ::testing::Test {
     void SetUp() override {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
         log.Take();
     }

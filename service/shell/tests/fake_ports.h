@@ -223,8 +223,14 @@ struct FakeTray : TrayIcon {
 
 struct FakeReader : ReaderThread {
     FakeLog& log;
+    bool startFails = false;
+    bool started = false;
     bool released = false;
     explicit FakeReader(FakeLog& l) : log(l) {}
+    bool Start() override {
+        started = !startFails;
+        return started;
+    }
     void Release() override {
         if (!released)
             log.Add("reader released");

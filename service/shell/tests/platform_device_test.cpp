@@ -55,7 +55,7 @@ struct DeviceShellTest : ::testing::Test {
     void Start() {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
     }
     // The feature reports' command bytes since the last call.

@@ -62,7 +62,7 @@ struct ShellTest : ::testing::Test {
     void Start() {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
     }
     void StartPresent() {
@@ -116,6 +116,17 @@ TEST_F(ShellTest, StartFindsKeyboardOnThirdSearch) {
                                                               "fw", "sleep 100", "search found", "fw"}));
     EXPECT_TRUE(shell.DevicePresent());
     EXPECT_TRUE(reader.released);
+}
+
+// Without its reader the service would never hear the keyboard's own keys nor forget
+// what they changed: the start-up ends there, and with it the service.
+TEST_F(ShellTest, AReaderThatCannotStartEndsTheStartUp) {
+    reader.startFails = true;
+    shell.DetermineSettingsFolder();
+    shell.SearchAtStart();
+    EXPECT_FALSE(shell.StartReader());
+    EXPECT_FALSE(reader.released);
+    EXPECT_NE(DiagFind(L"The reader thread could not start\n"), std::wstring::npos);
 }
 
 TEST_F(ShellTest, PluggingInAfterAbsentStartShowsIconReleasesReaderAndSavesPlugIn) {

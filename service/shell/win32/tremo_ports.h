@@ -28,6 +28,7 @@ public:
 class ReaderForward : public ReaderThread {
 public:
     void Attach(InputReader* reader) { reader_ = reader; }
+    bool Start() override { return reader_ && reader_->Start(); }
     void Release() override {
         if (reader_)
             reader_->Release();
