@@ -100,8 +100,9 @@ private:
     using Command = std::array<uint8_t, 8>;
     bool Search();
     void SendProfileCommand(int profile);
-    // Window thread: while an apply runs the command waits for the end of the group being
-    // written, so it never lands inside a bulk transfer; otherwise it goes out at once.
+    void SendPerformance(int profile);
+    // While an apply runs the command waits for the end of the group being written, so it
+    // never lands inside a bulk transfer; otherwise it goes out at once.
     void SendOrDefer(const Command& command);
     // With lock_ held. Of the files the service owns only CurrentProfile, KeyboardPlugIn
     // and the LtEffectType of the profile the keyboard's effect key changed (effectProfile,

@@ -317,7 +317,10 @@ TEST(ConfigRequestTable, DecodesEachRow) {
     }
 }
 
+// The keyboard's own profile key sends that profile's performance settings, as every
+// switch does, whether or not the configuration program is there to be told.
 TEST_F(ShellTest, InputReports) {
+    const std::string performance2 = "cmd 1100030400000000";
     struct Case {
         uint8_t report[4];
         size_t transferred;
@@ -326,8 +329,8 @@ TEST_F(ShellTest, InputReports) {
         int profile;
         int effectOfProfile0;
     } cases[] = {
-        {{0x04, 0x05, 0x03, 0x02}, 8, true, {"save current=2 plugin=1", "post 2,20"}, 2, -2},
-        {{0x04, 0x05, 0x03, 0x02}, 8, false, {}, 0, -2},
+        {{0x04, 0x05, 0x03, 0x02}, 8, true, {performance2, "save current=2 plugin=1", "post 2,20"}, 2, -2},
+        {{0x04, 0x05, 0x03, 0x02}, 8, false, {performance2}, 0, -2},
         {{0x04, 0x06, 0x03, 0x02}, 8, true, {"save current=0 plugin=1", "post 2,30"}, 0, 5},
         {{0x04, 0x06, 0x03, 0x09}, 8, true, {"save current=0 plugin=1", "post 9,30"}, 0, 1},
         {{0x04, 0x05, 0x04, 0x01}, 8, true, {}, 0, -2},
@@ -341,6 +344,8 @@ TEST_F(ShellTest, InputReports) {
         SCOPED_TRACE(Hex(c.report, 4) + " n=" + std::to_string(c.transferred));
         store.files.CurrentProfile = 0;
         store.files.profiles[0].LtEffectType = -2;
+        store.files.profiles[2].PollingRate = 3;
+        store.files.profiles[2].iResponTime = 4;
         Apply();
         log.Take();
         config.exists = c.configOpen;
