@@ -34,7 +34,8 @@ constexpr long kConfigEffectChanged = 30;  // wParam: the keyboard's effect code
 constexpr long kConfigApplyFailed = 40;
 
 // The named mutex around every load and save of the settings files, in both programs
-// (settings/settings_lock.h).
+// (settings/settings_lock.h). "Local\": the namespace of the user's session, which both
+// programs share.
 constexpr wchar_t kSettingsLockName[] = L"Local\\Dravex Orsel RGB settings";
 
 // ---------------------------------------------------------------- inside Palvex
@@ -55,3 +56,4 @@ constexpr unsigned kListEditDroppedMessage = 1824;
 constexpr unsigned kTrayCallbackMessage = 2024;
 constexpr unsigned kCmdExit = 2026;
 constexpr unsigned kCmdOpenConfiguration = 2027;
+constexpr unsigned kForegroundChangedMessage = 0x8001; // WM_APP + 1, from the foreground-change hook

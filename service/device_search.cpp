@@ -61,15 +61,15 @@ int EnumHidMouse(HidPlatform& platform, DeviceState& state) {
         }
         if (status != EnumStatus::Found)
             return 0;
+        // An interface that fails here (another program's exclusive device, one being
+        // removed while the list is walked) is passed over: the next may be the keyboard.
         std::wstring path;
         if (!platform.InterfacePath(index, path)) {
             DiagWrite(L"SetupDiGetDeviceInterfaceDetail failed.\n");
-            return 0;
+            continue;
         }
         state.strDevPathName = path;
 
-        // An interface that cannot be opened (another program's exclusive device, one
-        // being removed) is passed over: the next may be the keyboard.
         HidHandle probe = platform.Open(path, HidAccess::None);
         if (probe == kInvalidHidHandle)
             continue;
@@ -88,14 +88,15 @@ int EnumHidMouse(HidPlatform& platform, DeviceState& state) {
         if (!platform.GetPreparsedData(probe, resources.Preparsed())) {
             DiagWrite(L"HidD_GetPreparsedData failed.\n");
             platform.Close(probe);
-            return 0;
+            continue;
         }
         resources.HoldPreparsed();
         platform.Close(probe);
         HidCaps caps{};
         if (!platform.GetCaps(resources.Preparsed(), caps)) {
             DiagWrite(L"HidP_GetCaps failed.");
-            return 0;
+            resources.FreePreparsed();
+            continue;
         }
         DiagPrintf(L"DevicePath:%ls,nUsage:0x%04x, UsagePage:0x%04x,FeatureReportByteLength:0x%04x,"
                    L"InputReportByteLength:0x%x,OutputReportByteLength:0x%x\n",

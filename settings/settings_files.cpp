@@ -185,6 +185,14 @@ int SaveSettings(const SettingsBlock& block) {
     return ok ? 1 : 0;
 }
 
+int UpdateSettings(SettingsBlock& block, const std::function<void(SettingsBlock&)>& change) {
+    SettingsLockHold shared;
+    std::lock_guard<std::recursive_mutex> lock(g_filesMutex);
+    LoadSettings(block);
+    change(block);
+    return SaveSettings(block);
+}
+
 void InitSetting(SettingsBlock& block) {
     SettingsLockHold shared;
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);

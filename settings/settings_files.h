@@ -6,6 +6,7 @@
 
 #include "settings/settings_block.h"
 
+#include <functional>
 #include <string>
 
 class IniDocument;
@@ -23,6 +24,12 @@ int LoadSettings(SettingsBlock& block);
 // 0 (with a diagnostic) when any file could not be written; a file that failed
 // keeps its previous content.
 int SaveSettings(const SettingsBlock& block);
+
+// For a program that owns only some fields of the files: under one hold of the settings
+// lock, loads the files into the block, lets `change` set the caller's own fields and
+// saves the result, so whatever the other program saved before is kept and the block
+// holds what the files now hold. Returns what SaveSettings returns.
+int UpdateSettings(SettingsBlock& block, const std::function<void(SettingsBlock&)>& change);
 
 // Fills a profile record from a profile file. Missing integers read as -1, struct
 // values that fail their length or checksum test leave their field unchanged,

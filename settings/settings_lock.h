@@ -1,9 +1,10 @@
 // Both programs read and write the same settings files. This lock, shared between
-// them (on Windows a named mutex in the user's logon session), serialises every load
-// and save, so neither reads the other's half-written set of files nor loses the
-// other's update. LoadSettings, SaveSettings, InitSetting and RecordExportName take it
-// themselves; a caller that reads, changes and writes back holds a SettingsLockHold
-// around the whole sequence (the lock may be taken again by the thread that holds it).
+// them (on Windows a named mutex in the namespace of the user's session, "Local\",
+// where both programs run), serialises every load and save, so neither reads the
+// other's half-written set of files nor loses the other's update. LoadSettings,
+// SaveSettings, InitSetting and RecordExportName take it themselves; a caller that
+// reads, changes and writes back holds a SettingsLockHold around the whole sequence, as
+// UpdateSettings does (the lock may be taken again by the thread that holds it).
 #pragma once
 
 #include <cstdint>

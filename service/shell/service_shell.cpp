@@ -30,7 +30,18 @@ SettingsBlock ServiceShell::BlockSnapshot() {
     return *block_;
 }
 
-void ServiceShell::SaveLocked() { ports_.store.Save(*block_); }
+void ServiceShell::SaveLocked(int effectProfile) {
+    const int current = block_->CurrentProfile;
+    const int plugIn = block_->tail.KeyboardPlugIn;
+    const bool effectChanged = effectProfile >= 0 && effectProfile < kProfileCount;
+    const int effect = effectChanged ? block_->profiles[effectProfile].LtEffectType : 0;
+    ports_.store.Update(*block_, [&](SettingsBlock& files) {
+        files.CurrentProfile = current;
+        files.tail.KeyboardPlugIn = plugIn;
+        if (effectChanged)
+            files.profiles[effectProfile].LtEffectType = effect;
+    });
+}
 
 bool ServiceShell::Search() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -41,22 +52,26 @@ bool ServiceShell::Search() {
 }
 
 void ServiceShell::SendOrDefer(const Command& command) {
-    {
-        std::lock_guard<std::mutex> hold(applyLock_);
-        if (applyBusy_) {
-            deferred_.push_back(command);
-            return;
-        }
+    // Held through the write: the reader sends too, and an apply the window thread starts
+    // meanwhile must not find its first group interleaved with this command.
+    std::lock_guard<std::mutex> hold(applyLock_);
+    if (applyBusy_) {
+        deferred_.push_back(command);
+        return;
     }
     ports_.device.SendCommand(command.data());
 }
 
 void ServiceShell::SendProfileCommand(int profile) {
-    // The keyboard may take its performance settings along with the profile.
     cache_.ForgetPerformance();
     SendOrDefer(Command{0x01, static_cast<uint8_t>(profile), 0, 0, 0, 0, 0, 0});
-    // It holds one polling rate and response time, written only for the active profile at
-    // an apply: a switch sends the new profile's own, or the old ones would stay.
+    SendPerformance(profile);
+}
+
+void ServiceShell::SendPerformance(int profile) {
+    // The keyboard holds one polling rate and response time, written only for the active
+    // profile at an apply: every switch, the service's or the keyboard's own, sends the
+    // new profile's own, or the old ones would stay.
     Command performance{};
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -100,9 +115,14 @@ void ServiceShell::SearchAtStart() {
     }
 }
 
-void ServiceShell::StartReaderIfPresent() {
+bool ServiceShell::StartReader() {
+    if (!ports_.reader.Start()) {
+        DiagWrite(L"The reader thread could not start\n");
+        return false;
+    }
     if (DevicePresent())
         ports_.reader.Release();
+    return true;
 }
 
 void ServiceShell::FinishStart() {
@@ -278,18 +298,23 @@ void ServiceShell::OnInputReport(const uint8_t* report, size_t transferred) {
     InputEvent event = DecodeInputReport(report, transferred);
     // The keyboard changed itself, whether or not the configuration program is there to
     // hear of it: what the service last wrote for that part is no longer what it holds.
-    if (event.kind == InputEventKind::ProfileChanged)
+    if (event.kind == InputEventKind::ProfileChanged) {
         cache_.ForgetPerformance();
-    else if (event.kind == InputEventKind::EffectChanged)
+        if (event.value < kProfileCount)
+            SendPerformance(event.value);
+    } else if (event.kind == InputEventKind::EffectChanged) {
         cache_.ForgetLighting();
+    }
     if (event.kind == InputEventKind::None || !ports_.config.Exists())
         return;
     InputEventNotice notice{};
     {
         std::lock_guard<std::mutex> guard(lock_);
+        const int effectProfile =
+            event.kind == InputEventKind::EffectChanged ? ActiveProfileIndex(block_->CurrentProfile) : -1;
         if (!ApplyInputEvent(*block_, event, notice))
             return;
-        SaveLocked();
+        SaveLocked(effectProfile);
     }
     ports_.config.Post(notice.wParam, notice.lParam);
 }

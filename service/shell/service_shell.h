@@ -52,7 +52,10 @@ public:
     // Start-up of the window, in the order the window calls them.
     void DetermineSettingsFolder();
     void SearchAtStart(); // up to ten searches, 100 ms apart
-    void StartReaderIfPresent();
+    // Starts the reader, released if the keyboard is present. False (with a diagnostic)
+    // when it could not start: the service must then end, for it would never hear the
+    // keyboard's own keys nor forget what they changed.
+    bool StartReader();
     void FinishStart(); // InitSetting .. command 02 FF 10 01
 
     void OnConfigMessage(uintptr_t wParam, intptr_t lParam);
@@ -97,10 +100,16 @@ private:
     using Command = std::array<uint8_t, 8>;
     bool Search();
     void SendProfileCommand(int profile);
-    // Window thread: while an apply runs the command waits for the end of the group being
-    // written, so it never lands inside a bulk transfer; otherwise it goes out at once.
+    void SendPerformance(int profile);
+    // While an apply runs the command waits for the end of the group being written, so it
+    // never lands inside a bulk transfer; otherwise it goes out at once.
     void SendOrDefer(const Command& command);
-    void SaveLocked();
+    // With lock_ held. Of the files the service owns only CurrentProfile, KeyboardPlugIn
+    // and the LtEffectType of the profile the keyboard's effect key changed (effectProfile,
+    // or -1); every other field is the configuration program's, which may have saved since
+    // the service last loaded. Only those are written over what the files hold now, and
+    // the block takes the result.
+    void SaveLocked(int effectProfile = -1);
     void ReadProfileInto(); // the keyboard's active profile into the block, if it answers
 
     void RequestApply(bool full, bool notify);

@@ -7,6 +7,7 @@
 #include "settings/settings_block.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class ShellDevice {
@@ -34,7 +35,10 @@ public:
     virtual ~SettingsStore() = default;
     virtual std::wstring Folder() = 0;
     virtual void Load(SettingsBlock& block) = 0;
-    virtual void Save(const SettingsBlock& block) = 0;
+    // The service's only save: under one hold of the settings lock, the files into the
+    // block, `change` sets the service's own fields, the block back into the files. The
+    // configuration program's fields stay as it last saved them.
+    virtual void Update(SettingsBlock& block, const std::function<void(SettingsBlock&)>& change) = 0;
     // First-start check: loads the files, or creates them with factory values.
     virtual void Init(SettingsBlock& block) = 0;
     // Whether the keyboard still lacks what the files hold (the last apply did not reach
@@ -63,7 +67,9 @@ public:
 class ReaderThread {
 public:
     virtual ~ReaderThread() = default;
-    // Lets the reader run; it was created suspended. Called again when it already runs: no effect.
+    // Creates the thread, suspended; false when it could not be started.
+    virtual bool Start() = 0;
+    // Lets the reader run. Called again when it already runs: no effect.
     virtual void Release() = 0;
 };
 

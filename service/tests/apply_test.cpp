@@ -316,22 +316,45 @@ TEST(ReducedApply, AfterAFailedWriteOrWhatTheKeyboardChangedTheGroupsAreSentAgai
     EXPECT_EQ(keyboard.Journal().size(), 103u);
 }
 
-// A group forgotten while the apply was writing it is not recorded as held.
+// The keyboard's effect key is pressed once, while the apply writes the lighting: what it
+// wrote may not be what the keyboard now holds, so the lighting is not recorded as held.
+// The groups written before stay recorded.
 TEST(ReducedApply, AGroupForgottenDuringTheApplyStaysForgotten) {
     auto a = ApplyEditBase();
     VirtualClock clock;
     SimKeyboard keyboard;
-    SimTransport device(keyboard);
+    SimTransport keyboardDevice(keyboard);
     GroupCache cache;
+    struct EffectKeyDuringLighting : HidTransport {
+        HidTransport& inner;
+        GroupCache& cache;
+        int presses = 0;
+        EffectKeyDuringLighting(HidTransport& i, GroupCache& c) : inner(i), cache(c) {}
+        bool FeatureWrite(const uint8_t* report, size_t length) override {
+            const bool ok = inner.FeatureWrite(report, length);
+            if (presses == 0 && length > 1 && report[1] == kCmdLightEffect) {
+                cache.ForgetLighting();
+                ++presses;
+            }
+            return ok;
+        }
+        bool FeatureRead(uint8_t* report, size_t length) override {
+            return inner.FeatureRead(report, length);
+        }
+        bool OutputWrite(const uint8_t* report, size_t length) override {
+            return inner.OutputWrite(report, length);
+        }
+    } device(keyboardDevice, cache);
     ApplyJob job;
     job.cache = &cache;
-    job.betweenGroups = [&] {
-        if (cache.Knows(apply_group::Macro(0, 0)))
-            cache.ForgetLighting();
-    };
-    WriteSettings(device, clock, *a, job);
+    ASSERT_TRUE(WriteSettings(device, clock, *a, job).allWritten);
+    ASSERT_EQ(device.presses, 1);
+    EXPECT_TRUE(cache.Knows(apply_group::kPerformance));
     EXPECT_TRUE(cache.Knows(apply_group::kKeyMatrix));
+    EXPECT_TRUE(cache.Knows(apply_group::Macro(3, 5)));
     EXPECT_FALSE(cache.Knows(apply_group::kColours)) << "forgotten after the apply took its snapshot";
+    for (int p = 0; p < kProfileCount; ++p)
+        EXPECT_FALSE(cache.Knows(apply_group::Effect(p))) << p;
 }
 
 // Stopped (the service ends), the apply finishes the group it is writing and starts no other.

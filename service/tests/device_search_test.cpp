@@ -106,14 +106,35 @@ TEST(EnumHidMouse, TheEventCollectionListedAfterTheCommandCollectionStaysUnopene
     EXPECT_EQ(s.StrayHandles(), 0u);
 }
 
-TEST(EnumHidMouse, EveryFailureEndsTheSearchWithZeroAndItsDiagnostic) {
+// Without the list, or when walking it fails, there is nothing more to search.
+TEST(EnumHidMouse, AFailureOfTheListEndsTheSearchWithZero) {
     struct Case {
         const char* name;
         void (*arrange)(FakeHidPlatform&);
-        const wchar_t* diagnostic; // nullptr: none of its own
     } cases[] = {
-        {"list", [](FakeHidPlatform& p) { p.listFails = true; }, nullptr},
-        {"enumeration", [](FakeHidPlatform& p) { p.enumFailsAt = 0; }, nullptr},
+        {"list", [](FakeHidPlatform& p) { p.listFails = true; }},
+        {"enumeration", [](FakeHidPlatform& p) { p.enumFailsAt = 0; }},
+    };
+    for (const Case& c : cases) {
+        Search s;
+        s.platform.AddSimKeyboard();
+        c.arrange(s.platform);
+        EXPECT_EQ(s.Run(), 0) << c.name;
+        EXPECT_EQ(s.state.DevicePresent, 0) << c.name;
+        EXPECT_EQ(s.platform.OpenHandleCount(), 0u) << c.name;
+        EXPECT_FALSE(s.diag.Contains(L"Find our hid device.Success\n")) << c.name;
+    }
+}
+
+// An interface of the keyboard's identity that fails on the way (one being removed while
+// the list is walked) is passed over with its diagnostic: the keyboard listed after it
+// is still found, both its collections opened.
+TEST(EnumHidMouse, AnInterfaceThatFailsOnTheWayIsPassedOver) {
+    struct Case {
+        const char* name;
+        void (*arrange)(FakeHidPlatform&);
+        const wchar_t* diagnostic;
+    } cases[] = {
         {"detail", [](FakeHidPlatform& p) { p.detailFailsAt = 0; },
          L"SetupDiGetDeviceInterfaceDetail failed.\n"},
         {"preparsed", [](FakeHidPlatform& p) { p.interfaces[0].preparsedFails = true; },
@@ -122,15 +143,16 @@ TEST(EnumHidMouse, EveryFailureEndsTheSearchWithZeroAndItsDiagnostic) {
     };
     for (const Case& c : cases) {
         Search s;
+        s.platform.AddInterface(L"\\\\?\\hid#going", kKeyboardVendorId, kKeyboardProductId, 0xFF01, 9, 0);
         s.platform.AddSimKeyboard();
         c.arrange(s.platform);
-        EXPECT_EQ(s.Run(), 0) << c.name;
-        EXPECT_EQ(s.state.DevicePresent, 0) << c.name;
+        EXPECT_EQ(s.Run(), 1) << c.name;
+        EXPECT_EQ(s.state.DevicePresent, 1) << c.name;
+        EXPECT_EQ(s.platform.InterfaceOf(s.state.hHidHandle), &s.platform.interfaces[2]) << c.name;
+        EXPECT_EQ(s.platform.InterfaceOf(s.state.hHidHandleRead), &s.platform.interfaces[1]) << c.name;
         EXPECT_EQ(s.StrayHandles(), 0u) << c.name;
-        if (c.diagnostic) {
-            EXPECT_TRUE(s.diag.Contains(c.diagnostic)) << c.name;
-        }
-        EXPECT_FALSE(s.diag.Contains(L"CreateFile hHidHandle successful\n")) << c.name;
+        EXPECT_TRUE(s.diag.Contains(c.diagnostic)) << c.name;
+        EXPECT_TRUE(s.diag.Contains(L"CreateFile hHidHandle successful\n")) << c.name;
     }
 }
 

@@ -306,6 +306,35 @@ TEST_F(SettingsFiles, ApplyOwedIsKeptInConfigAndWrittenOnlyWhenItChanges) {
     EXPECT_FALSE(ApplyOwedRecorded());
 }
 
+// A program that owns a few fields writes them over the files as they are now: what the
+// other program saved since its block was loaded stays, and its block holds the result.
+TEST_F(SettingsFiles, UpdateWritesOnlyTheChangeOverWhatTheFilesHoldNow) {
+    FirstStart();
+    RecordApplyOwed(true);
+    auto stale = MakeZeroBlock();
+    LoadSettings(*stale);
+    auto saved = MakeSampleBlock(23);
+    saved->CurrentProfile = 1;
+    ASSERT_EQ(SaveSettings(*saved), 1);
+
+    EXPECT_EQ(UpdateSettings(*stale,
+                             [](SettingsBlock& files) {
+                                 files.CurrentProfile = 3;
+                                 files.profiles[2].LtEffectType = 4;
+                             }),
+              1);
+    auto loaded = MakeZeroBlock();
+    LoadSettings(*loaded);
+    EXPECT_EQ(loaded->CurrentProfile, 3);
+    EXPECT_EQ(loaded->profiles[2].LtEffectType, 4);
+    saved->profiles[2].LtEffectType = 4;
+    for (int p = 0; p < kProfileCount; ++p)
+        ExpectSameStoredFields(loaded->profiles[p], saved->profiles[p], p);
+    EXPECT_EQ(std::memcmp(stale.get(), loaded.get(), sizeof(SettingsBlock)), 0)
+        << "the block holds the files";
+    EXPECT_TRUE(ApplyOwedRecorded());
+}
+
 TEST_F(SettingsFiles, SaveWithoutTheFoldersReportsFailure) {
     EXPECT_EQ(SaveSettings(*MakeSampleBlock(19)), 0);
     EXPECT_EQ(diag.Lines().size(), 5u);

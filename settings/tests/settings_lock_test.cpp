@@ -38,6 +38,7 @@ TEST_F(LockedFiles, EveryLoadAndSaveHoldsTheLockWithATimeLimit) {
         {"LoadSettings", [](SettingsBlock& b) { LoadSettings(b); }},
         {"InitSetting", [](SettingsBlock& b) { InitSetting(b); }},
         {"RecordExportName", [](SettingsBlock&) { RecordExportName(1, L"C:\\\\p.gkp"); }},
+        {"UpdateSettings", [](SettingsBlock& b) { UpdateSettings(b, [](SettingsBlock&) {}); }},
     };
     for (const Case& c : cases) {
         FakeSettingsLock lock;
@@ -64,24 +65,26 @@ TEST_F(LockedFiles, AHolderThatNeverLetsGoDoesNotCostTheSave) {
     EXPECT_EQ(loaded->CurrentProfile, 3);
 }
 
-// Two writers each read, change and write back under one hold of the lock (which the
-// holder may take again inside LoadSettings and SaveSettings): no update is lost.
+// Two writers each read, change and write back: one as the service saves (UpdateSettings),
+// one under a hold of its own around LoadSettings and SaveSettings (which take the lock
+// again). No update is lost.
 TEST_F(LockedFiles, ReadChangeWriteUnderOneHoldLosesNoUpdate) {
     SetSettingsLock(nullptr);
     ASSERT_EQ(SaveSettings(*block), 1);
     constexpr int kRounds = 40;
-    auto writer = [] {
+    std::thread other([] {
         auto b = std::make_unique<SettingsBlock>();
-        for (int i = 0; i < kRounds; ++i) {
-            SettingsLockHold hold;
-            ASSERT_TRUE(hold.Held());
-            LoadSettings(*b);
-            ++b->CurrentProfile;
-            SaveSettings(*b);
-        }
-    };
-    std::thread other(writer);
-    writer();
+        for (int i = 0; i < kRounds; ++i)
+            UpdateSettings(*b, [](SettingsBlock& files) { ++files.CurrentProfile; });
+    });
+    auto b = std::make_unique<SettingsBlock>();
+    for (int i = 0; i < kRounds; ++i) {
+        SettingsLockHold hold;
+        ASSERT_TRUE(hold.Held());
+        LoadSettings(*b);
+        ++b->CurrentProfile;
+        SaveSettings(*b);
+    }
     other.join();
     LoadSettings(*block);
     EXPECT_EQ(block->CurrentProfile, 2 * kRounds);

@@ -89,21 +89,17 @@ struct SettingsLockAcrossProcesses : ::testing::Test {
 
 } // namespace
 
-// Both programs read, change and write back the same files at the same time: with the
-// lock around each round, no update of either is lost.
+// Both programs read, change and write back the same files at the same time, this one
+// as the service saves (UpdateSettings): with the lock around each round, no update of
+// either is lost.
 TEST_F(SettingsLockAcrossProcesses, NeitherProgramLosesTheOthersUpdate) {
     constexpr int kRounds = 15;
     Child child(Folders() + L" " + std::to_wstring(kRounds) + L" " + goName);
     ASSERT_TRUE(child.Started());
     SetEvent(go);
     auto block = std::make_unique<SettingsBlock>();
-    for (int i = 0; i < kRounds; ++i) {
-        SettingsLockHold hold;
-        ASSERT_TRUE(hold.Held());
-        LoadSettings(*block);
-        ++block->CurrentProfile;
-        SaveSettings(*block);
-    }
+    for (int i = 0; i < kRounds; ++i)
+        UpdateSettings(*block, [](SettingsBlock& files) { ++files.CurrentProfile; });
     ASSERT_EQ(child.Wait(), 0);
     LoadSettings(*block);
     EXPECT_EQ(block->CurrentProfile, 2 * kRounds);

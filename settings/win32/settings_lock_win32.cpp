@@ -7,8 +7,9 @@
 
 namespace {
 
-// The named mutex both programs open in the user's logon session. A mutex is owned by
-// a thread and may be taken again by it, which is what the recursive holds need.
+// The named mutex both programs open in the namespace of the user's session ("Local\").
+// A mutex is owned by a thread and may be taken again by it, which is what the
+// recursive holds need.
 class NamedSettingsLock : public SettingsLock {
 public:
     explicit NamedSettingsLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {

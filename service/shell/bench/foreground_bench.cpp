@@ -285,12 +285,12 @@ int Latency(int rounds) {
     if (samples.empty())
         return 1;
     // The service saves the settings between sending the command and posting 1224: that
-    // part of the figure is timed here on the same files.
+    // part of the figure is timed here on the same files, as the service saves (the files
+    // loaded, its own fields set, saved).
     auto block = std::make_unique<SettingsBlock>();
-    LoadSettings(*block);
     double saveStart = NowMs();
     for (int i = 0; i < 5; ++i)
-        SaveSettings(*block);
+        UpdateSettings(*block, [](SettingsBlock& files) { files.CurrentProfile = 1; });
     double saveMs = (NowMs() - saveStart) / 5;
     std::sort(samples.begin(), samples.end());
     double sum = 0;
@@ -299,7 +299,7 @@ int Latency(int rounds) {
     std::printf("foreground -> 1224 (1, 20): %zu rounds, mean %.1f ms, median %.1f ms, max %.1f ms\n",
                 samples.size(), sum / static_cast<double>(samples.size()), samples[samples.size() / 2],
                 samples.back());
-    std::printf("of which SaveSettings (after the command is sent): %.1f ms\n", saveMs);
+    std::printf("of which the save (UpdateSettings, after the command is sent): %.1f ms\n", saveMs);
     return 0;
 }
 

@@ -35,7 +35,7 @@ struct ApplyThreadTest : ::testing::Test {
     void SetUp() override {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
         log.Take();
     }
@@ -89,6 +89,21 @@ TEST_F(ApplyThreadTest, TheWindowThreadStaysFreeAndItsCommandsWaitForTheEndOfAGr
     shell.OnConfigMessage(2, 1);
     EXPECT_EQ(log.Take(), (Lines{"cmd 0101000000000000", "cmd 1100010200000000"}))
         << "between applies: at once";
+}
+
+// The keyboard's own profile key during an apply: the reader's performance command for
+// that profile waits for the end of the group being written, like the window thread's.
+TEST_F(ApplyThreadTest, TheKeyboardsProfileKeySendsItsPerformanceBetweenTheApplysGroups) {
+    StartHeldApply();
+    std::thread readerThread([this] {
+        const uint8_t report[4] = {0x04, 0x05, 0x03, 0x02};
+        shell.OnInputReport(report, 8);
+    });
+    readerThread.join();
+    EXPECT_EQ(log.Take(), (Lines{"save current=2 plugin=1", "post 2,20"}));
+    device.OpenGate();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(log.Take(), (Lines{"cmd 1100010200000000", "apply end profile=2", "post 0,1"}));
 }
 
 TEST_F(ApplyThreadTest, AnUnplugCancelsTheApplyAndItIsReportedAsNotReachingTheKeyboard) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -143,7 +144,7 @@ struct FakeDevice : ShellDevice {
     }
 };
 
-// The files as the store holds them: a block that Save copies into and Load copies from.
+// The files as the store holds them: a block that Load copies from and Update patches.
 struct FakeStore : SettingsStore {
     FakeLog& log;
     SettingsBlock files{};
@@ -166,8 +167,11 @@ struct FakeStore : SettingsStore {
         b = files;
         Leave();
     }
-    void Save(const SettingsBlock& b) override {
+    // One line for the whole update: "save" and what the service's own fields became.
+    void Update(SettingsBlock& b, const std::function<void(SettingsBlock&)>& change) override {
         Enter();
+        b = files;
+        change(b);
         log.Add("save current=" + std::to_string(b.CurrentProfile) +
                 " plugin=" + std::to_string(b.tail.KeyboardPlugIn));
         files = b;
@@ -219,8 +223,14 @@ struct FakeTray : TrayIcon {
 
 struct FakeReader : ReaderThread {
     FakeLog& log;
+    bool startFails = false;
+    bool started = false;
     bool released = false;
     explicit FakeReader(FakeLog& l) : log(l) {}
+    bool Start() override {
+        started = !startFails;
+        return started;
+    }
     void Release() override {
         if (!released)
             log.Add("reader released");

@@ -55,7 +55,7 @@ struct DeviceShellTest : ::testing::Test {
     void Start() {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
     }
     // The feature reports' command bytes since the last call.
@@ -109,7 +109,13 @@ TEST_F(DeviceShellTest, EachApplySendsWhatTheKeyboardLacks) {
          0,
          {0x0C, 0x0D, 0x0D, 0x0D, 0x0D, 0x01}},
         {"the keyboard's effect key", [](DeviceShellTest& t) { t.Key(0x06, 0x01); }, 0, kLighting},
-        {"the keyboard's profile key", [](DeviceShellTest& t) { t.Key(0x05, 0x02); }, 0, {0x11, 0x01}},
+        {"the keyboard's profile key",
+         [](DeviceShellTest& t) {
+             t.Key(0x05, 0x02);
+             t.Sent();
+         },
+         0,
+         {0x11, 0x01}},
         {"a profile chosen in the configuration program",
          [](DeviceShellTest& t) {
              t.shell.OnConfigMessage(2, 1);
@@ -142,6 +148,23 @@ TEST_F(DeviceShellTest, EachApplySendsWhatTheKeyboardLacks) {
         EXPECT_EQ(log.Take().back(), "post 0,1");
     }
     platform.WithKeyboard([](SimKeyboard& k) { EXPECT_TRUE(k.ProtocolErrors().empty()); });
+}
+
+// The keyboard holds one polling rate and response time: after its own profile key it
+// holds that profile's, as after every switch the service makes.
+TEST_F(DeviceShellTest, TheKeyboardsOwnProfileKeyLeavesItOnThatProfilesPerformance) {
+    Start();
+    store.files.profiles[2].PollingRate = 3;
+    store.files.profiles[2].iResponTime = 4;
+    Apply();
+    platform.WithKeyboard([](SimKeyboard& k) { k.PressProfileKey(2); });
+    Key(0x05, 0x02);
+    platform.WithKeyboard([](SimKeyboard& k) {
+        EXPECT_EQ(k.State().activeProfile, 2);
+        EXPECT_EQ(k.State().pollingRate, 3);
+        EXPECT_EQ(k.State().responseTime, 4);
+        EXPECT_TRUE(k.ProtocolErrors().empty());
+    });
 }
 
 // Unplugged in the middle of an apply: the remaining pauses end at once, nothing more is

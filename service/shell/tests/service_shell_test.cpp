@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -61,13 +62,19 @@ struct ShellTest : ::testing::Test {
     void Start() {
         shell.DetermineSettingsFolder();
         shell.SearchAtStart();
-        shell.StartReaderIfPresent();
+        ASSERT_TRUE(shell.StartReader());
         shell.FinishStart();
     }
     void StartPresent() {
         Start();
         log.Take();
         DiagClear();
+    }
+    // Back to a present keyboard after a case that left it absent.
+    void RefreshIfAbsent() {
+        device.present = true;
+        if (!shell.DevicePresent())
+            shell.RefreshDevicePresence(true, true);
     }
     void Link(int profile, const std::wstring& path) {
         SetFieldText(store.files.profiles[profile].GameFile, path);
@@ -109,6 +116,17 @@ TEST_F(ShellTest, StartFindsKeyboardOnThirdSearch) {
                                                               "fw", "sleep 100", "search found", "fw"}));
     EXPECT_TRUE(shell.DevicePresent());
     EXPECT_TRUE(reader.released);
+}
+
+// Without its reader the service would never hear the keyboard's own keys nor forget
+// what they changed: the start-up ends there, and with it the service.
+TEST_F(ShellTest, AReaderThatCannotStartEndsTheStartUp) {
+    reader.startFails = true;
+    shell.DetermineSettingsFolder();
+    shell.SearchAtStart();
+    EXPECT_FALSE(shell.StartReader());
+    EXPECT_FALSE(reader.released);
+    EXPECT_NE(DiagFind(L"The reader thread could not start\n"), std::wstring::npos);
 }
 
 TEST_F(ShellTest, PluggingInAfterAbsentStartShowsIconReleasesReaderAndSavesPlugIn) {
@@ -299,7 +317,10 @@ TEST(ConfigRequestTable, DecodesEachRow) {
     }
 }
 
+// The keyboard's own profile key sends that profile's performance settings, as every
+// switch does, whether or not the configuration program is there to be told.
 TEST_F(ShellTest, InputReports) {
+    const std::string performance2 = "cmd 1100030400000000";
     struct Case {
         uint8_t report[4];
         size_t transferred;
@@ -308,8 +329,8 @@ TEST_F(ShellTest, InputReports) {
         int profile;
         int effectOfProfile0;
     } cases[] = {
-        {{0x04, 0x05, 0x03, 0x02}, 8, true, {"save current=2 plugin=1", "post 2,20"}, 2, -2},
-        {{0x04, 0x05, 0x03, 0x02}, 8, false, {}, 0, -2},
+        {{0x04, 0x05, 0x03, 0x02}, 8, true, {performance2, "save current=2 plugin=1", "post 2,20"}, 2, -2},
+        {{0x04, 0x05, 0x03, 0x02}, 8, false, {performance2}, 0, -2},
         {{0x04, 0x06, 0x03, 0x02}, 8, true, {"save current=0 plugin=1", "post 2,30"}, 0, 5},
         {{0x04, 0x06, 0x03, 0x09}, 8, true, {"save current=0 plugin=1", "post 9,30"}, 0, 1},
         {{0x04, 0x05, 0x04, 0x01}, 8, true, {}, 0, -2},
@@ -323,6 +344,8 @@ TEST_F(ShellTest, InputReports) {
         SCOPED_TRACE(Hex(c.report, 4) + " n=" + std::to_string(c.transferred));
         store.files.CurrentProfile = 0;
         store.files.profiles[0].LtEffectType = -2;
+        store.files.profiles[2].PollingRate = 3;
+        store.files.profiles[2].iResponTime = 4;
         Apply();
         log.Take();
         config.exists = c.configOpen;
@@ -335,6 +358,87 @@ TEST_F(ShellTest, InputReports) {
     EXPECT_NE(DiagFind(L"ReadThreadFun ReadBuffer[0]:0x04,ReadBuffer[1]:0x05,ReadBuffer[2]:0x03, "
                        L"ReadBuffer[3]:0x02,ReadBuffer[3]:0x02\n"),
               std::wstring::npos);
+}
+
+// The configuration program saved an edit and asked for the apply, which has not loaded
+// the files yet (another apply runs, or it is about to): whatever the service saves
+// meanwhile writes only its own fields over the files as they are now, and its block
+// takes the result. A profile selection saves nothing at all.
+TEST_F(ShellTest, AnEditSavedByTheConfigurationProgramSurvivesEveryServiceSave) {
+    using Step = void (*)(ShellTest&);
+    struct Case {
+        const char* name;
+        Step before; // after the service's last load, before the edit
+        Step act;
+        bool saves;
+        int current; // the service's own fields in the files afterwards
+        int plugIn;
+        int effectOfProfile0;
+    } cases[] = {
+        {"profile key", nullptr,
+         [](ShellTest& t) {
+             const uint8_t report[4] = {0x04, 0x05, 0x03, 0x02};
+             t.shell.OnInputReport(report, 8);
+         },
+         true, 2, 1, 1},
+        {"effect key", nullptr,
+         [](ShellTest& t) {
+             const uint8_t report[4] = {0x04, 0x06, 0x03, 0x02};
+             t.shell.OnInputReport(report, 8);
+         },
+         true, 0, 1, 5},
+        {"plug", [](ShellTest& t) { t.shell.RefreshDevicePresence(false, true); },
+         [](ShellTest& t) {
+             t.device.currentProfile = 3;
+             t.shell.RefreshDevicePresence(true, true);
+         },
+         true, 3, 1, 1},
+        {"unplug", nullptr, [](ShellTest& t) { t.shell.RefreshDevicePresence(false, true); }, true, 0, 0, 1},
+        {"foreground switch", nullptr,
+         [](ShellTest& t) {
+             t.probe.SetForeground(40);
+             t.shell.CheckForegroundProfiles();
+         },
+         true, 2, 1, 1},
+        {"select profile", nullptr, [](ShellTest& t) { t.shell.OnConfigMessage(2, 1); }, false, 0, 1, 1},
+    };
+    StartPresent();
+    probe.paths[40] = L"C:\\Games\\Game.exe";
+    probe.paths[41] = L"C:\\Windows\\notepad.exe";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.files.CurrentProfile = 0;
+        store.files.tail.KeyboardPlugIn = 1;
+        store.files.profiles[0].LtEffectType = 1;
+        SetFieldText(store.files.profiles[1].ProFileName, L"Before");
+        SetFieldText(store.files.profiles[2].GameFile, L"C:\\Games\\Game.exe");
+        probe.SetForeground(41);
+        device.currentProfile = 0;
+        RefreshIfAbsent();
+        Apply();
+        if (c.before)
+            c.before(*this);
+        log.Take();
+        const int savesBefore = store.saves;
+
+        SetFieldText(store.files.profiles[1].ProFileName, L"Edited");
+        store.files.profiles[0].iRGBRed = 77; // the profile whose effect the effect key changes
+        store.files.profiles[3].PollingRate = 2;
+        c.act(*this);
+
+        EXPECT_EQ(store.saves - savesBefore, c.saves ? 1 : 0);
+        EXPECT_EQ(FieldText(store.files.profiles[1].ProFileName), L"Edited");
+        EXPECT_EQ(store.files.profiles[0].iRGBRed, 77);
+        EXPECT_EQ(store.files.profiles[3].PollingRate, 2);
+        EXPECT_EQ(store.files.CurrentProfile, c.current);
+        EXPECT_EQ(store.files.tail.KeyboardPlugIn, c.plugIn);
+        EXPECT_EQ(store.files.profiles[0].LtEffectType, c.effectOfProfile0);
+        if (c.saves) {
+            const SettingsBlock block = shell.BlockSnapshot();
+            EXPECT_EQ(std::memcmp(&block, &store.files, sizeof block), 0)
+                << "the block holds what the files hold";
+        }
+    }
 }
 
 TEST_F(ShellTest, EffectKeyChangesTheActiveProfilesEffect) {

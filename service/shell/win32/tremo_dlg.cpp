@@ -189,11 +189,9 @@ bool CTremoDlg::OnCreate() {
 
     readerHost_ = std::make_unique<ShellReaderHost>(ports_->device, *shell_);
     reader_ = std::make_unique<InputReader>(ports_->platform, ports_->deviceState.ReadEvent, *readerHost_);
-    if (reader_->Start())
-        ports_->reader.Attach(reader_.get());
-    else
-        DiagWrite(L"The reader thread could not start\n");
-    shell_->StartReaderIfPresent();
+    ports_->reader.Attach(reader_.get());
+    if (!shell_->StartReader())
+        return false;
 
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof filter;

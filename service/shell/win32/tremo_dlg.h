@@ -21,8 +21,7 @@ constexpr UINT kForegroundTimerMs = 1000;
 // Where the foreground-change event does not arrive: a look at the foreground window.
 constexpr UINT_PTR kForegroundPollTimer = 3;
 constexpr UINT kForegroundPollMs = 25;
-// Posted by the foreground-change hook.
-constexpr UINT kForegroundChangedMessage = WM_APP + 1;
+static_assert(kForegroundChangedMessage == WM_APP + 1, "a private message of the window, in WM_APP's range");
 
 struct TremoPorts;
 

@@ -18,7 +18,7 @@ class Win32SettingsStore : public SettingsStore {
 public:
     std::wstring Folder() override;
     void Load(SettingsBlock& block) override;
-    void Save(const SettingsBlock& block) override;
+    void Update(SettingsBlock& block, const std::function<void(SettingsBlock&)>& change) override;
     void Init(SettingsBlock& block) override;
     void RecordApplyOwed(bool owed) override;
     bool ApplyOwed() override;
@@ -28,6 +28,7 @@ public:
 class ReaderForward : public ReaderThread {
 public:
     void Attach(InputReader* reader) { reader_ = reader; }
+    bool Start() override { return reader_ && reader_->Start(); }
     void Release() override {
         if (reader_)
             reader_->Release();

@@ -231,10 +231,23 @@ def case_apply():
 
 
 def case_keys():
+    # The keyboard holds one polling rate and response time: its own profile key leaves it
+    # on that profile's, as every switch does.
+    write_ini_value(os.path.join(settings_dir(), "Config.ini"), "Setting", "CurrentProfile", 0)
+    write_ini_value(profile_file(2), "Setting", "PollingRate", 3)
+    write_ini_value(profile_file(2), "Setting", "iResponTime", 4)
+    first = read_ini(profile_file(0))["setting"]
+    performance0 = "polling rate {:02X} response time {:02X}".format(int(first["pollingrate"]) & 0xFF,
+                                                                    int(first["irespontime"]) & 0xFF)
+    check(performance0 != "polling rate 03 response time 04", "profile 0 has profile 2's performance")
     with Listener() as listener:
+        apply_and_wait(listener)
+        check(performance0 in sim("state"), "profile 0's performance not applied")
         sim("press-profile", 2)
         listener.wait("1224 2 20", 10)
         check(config_ini().get("currentprofile") == "2", "CurrentProfile not saved after the profile key")
+        check("polling rate 03 response time 04" in sim("state"),
+              "the keyboard did not get profile 2's performance after its profile key")
         sim("press-effect", 2)
         listener.wait("1224 2 30", 10)
         check(read_ini(profile_file(2))["setting"].get("lteffecttype") == "5",
