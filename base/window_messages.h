@@ -15,6 +15,10 @@ constexpr wchar_t kKeyAssignWindowTitle[] = L"Dravex Orsel RGB key assignment";
 constexpr wchar_t kWarningWindowTitle[] = L"Dravex Orsel RGB warning";
 constexpr wchar_t kProfileWindowTitle[] = L"Dravex Orsel RGB profile";
 constexpr wchar_t kMacroWindowTitle[] = L"Dravex Orsel RGB macros";
+// Palvex's message boxes. Never the main window's title: an owned box sits above its
+// owner, so the service's FindWindow would find the box and post 1224 to it, where
+// the message is lost.
+constexpr wchar_t kNoticeWindowTitle[] = L"Dravex Orsel RGB";
 
 // ---------------------------------------------------------------- between the programs
 

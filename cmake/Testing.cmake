@@ -9,12 +9,13 @@ include(GoogleTest)
 # what the ThreadSanitizer build of scripts/test builds and runs.
 add_custom_target(threaded_tests)
 
-# tremo_add_gtest(name [SERIAL] [TIMEOUT s] SOURCES... LIBS... [LABELS...]): one test
-# program; every case becomes a CTest test with a time limit of 120 s unless told.
-# SERIAL: its cases run while no other test runs (they measure what the whole Wine
-# prefix shares).
+# tremo_add_gtest(name [SERIAL] [TIMEOUT s] [LOCK resource] SOURCES... LIBS... [LABELS...]):
+# one test program; every case becomes a CTest test with a time limit of 120 s unless
+# told. SERIAL: its cases run while no other test runs (they measure what the whole Wine
+# prefix shares). LOCK: no two tests holding that resource run at once (they use named
+# objects or window titles of the prefix).
 function(tremo_add_gtest name)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT;LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tremo_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
@@ -38,8 +39,12 @@ function(tremo_add_gtest name)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  set(lock "")
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} RUN_SERIAL ${serial} ${lock})
 endfunction()
 
 # tremo_add_screen_test(NAME name COMMAND command... [TIMEOUT seconds] [LABELS ...]): a

@@ -15,6 +15,8 @@ bool FileSystem::FileSize(const std::wstring& path, uint64_t* size) const {
     return true;
 }
 
+bool FileSystem::SameFile(const std::wstring&, const std::wstring&) const { return false; }
+
 bool FileSystem::ListFolderFiles(const std::wstring&, std::vector<std::wstring>* names) const {
     names->clear();
     return false;

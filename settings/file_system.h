@@ -22,6 +22,11 @@ public:
     // holding it in memory. False when it cannot be opened. The default reads the
     // whole file; the platforms ask the file system instead.
     virtual bool FileSize(const std::wstring& path, uint64_t* size) const;
+    // Whether two paths name one existing file or folder, however each is spelled
+    // (short names, links, another spelling of the drive): the platform's identity
+    // of each, not its text. False when either cannot be opened; the default knows
+    // no identities and says false.
+    virtual bool SameFile(const std::wstring& a, const std::wstring& b) const;
     // True only when the folder was created (false when it existed already).
     virtual bool CreateFolder(const std::wstring& path) = 0;
     // The per-user application-data folder without a trailing separator, created

@@ -125,6 +125,13 @@ public:
         return true;
     }
 
+    bool SameFile(const std::wstring& a, const std::wstring& b) const override {
+        struct stat sa {};
+        struct stat sb {};
+        return ::stat(NativePath(a).c_str(), &sa) == 0 && ::stat(NativePath(b).c_str(), &sb) == 0 &&
+               sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+
     bool CreateFolder(const std::wstring& path) override {
         std::string p = NativePath(path);
         while (p.size() > 1 && p.back() == '/') {

@@ -64,14 +64,24 @@ template <size_t N> void StoreText(StoredChar (&field)[N], const std::u16string&
     SetFieldText(field, Utf16ToWide(text));
 }
 
-void FillProfile(ProfileRecord& r, const IniDocument& doc) {
-    StoreText(r.ProFileName, doc.GetString(kSetting, u"ProFileName", u"", kStringBufferChars));
-    StoreText(r.GameFile, doc.GetString(kSetting, u"GameFile", u"", kStringBufferChars));
+// What a key the file lacks (or leaves empty) reads as: the platform's defaults
+// (empty text, -1), or the field's own value.
+enum class Missing { Default, KeepField };
+
+void FillProfile(ProfileRecord& r, const IniDocument& doc, Missing missing = Missing::Default) {
+    const bool keep = missing == Missing::KeepField;
+    std::u16string_view value;
+    if (!keep || doc.RawValue(kSetting, u"ProFileName", &value)) {
+        StoreText(r.ProFileName, doc.GetString(kSetting, u"ProFileName", u"", kStringBufferChars));
+    }
+    if (!keep || doc.RawValue(kSetting, u"GameFile", &value)) {
+        StoreText(r.GameFile, doc.GetString(kSetting, u"GameFile", u"", kStringBufferChars));
+    }
     for (const IntKey& k : kIntKeys) {
-        r.*k.field = doc.GetInt(kSetting, k.readName, -1);
+        r.*k.field = doc.GetInt(kSetting, k.readName, keep ? r.*k.field : -1);
     }
     for (int i = 0; i < 6; ++i) {
-        r.ModifyKey[i] = doc.GetInt(kSetting, Numbered(u"ModifyKey", i), -1);
+        r.ModifyKey[i] = doc.GetInt(kSetting, Numbered(u"ModifyKey", i), keep ? r.ModifyKey[i] : -1);
     }
     doc.GetStruct(kSetting, u"standardKey", r.standardkey, sizeof r.standardkey);
     doc.GetStruct(kSetting, u"GKey", r.GKey, sizeof r.GKey);
@@ -132,7 +142,9 @@ int WriteProfileFile(const ProfileRecord& record, const std::wstring& path) {
     return UpdateIniFile(path, doc, existed, changed) ? 1 : 0;
 }
 
-void ReadProfileDocument(ProfileRecord& record, const IniDocument& doc) { FillProfile(record, doc); }
+void MergeProfileDocument(ProfileRecord& record, const IniDocument& doc) {
+    FillProfile(record, doc, Missing::KeepField);
+}
 
 int WriteFreshProfileFile(const ProfileRecord& record, const std::wstring& path) {
     std::lock_guard<std::recursive_mutex> lock(g_filesMutex);

@@ -41,9 +41,10 @@ int ReadProfileFile(ProfileRecord& record, const std::wstring& path);
 // holds. Returns 0 (with a diagnostic) when the file could not be written.
 int WriteProfileFile(const ProfileRecord& record, const std::wstring& path);
 
-// The same read as ReadProfileFile from a profile file already parsed, for callers
-// that must check a file before they let it change a record (import).
-void ReadProfileDocument(ProfileRecord& record, const IniDocument& doc);
+// The read of import, from a profile file already parsed (checked before it may
+// change a record): as ReadProfileFile, except that a key the file lacks or leaves
+// empty keeps its field as it was, so a file with some keys changes only those.
+void MergeProfileDocument(ProfileRecord& record, const IniDocument& doc);
 
 // Writes a profile file that holds only the profile's keys, replacing any file of
 // that name in one step (export); a failed write leaves the old file as it was.

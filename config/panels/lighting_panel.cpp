@@ -117,6 +117,15 @@ Rgb StoreHueSlider(ProfileRecord& profile, int sliderValue) {
     return HueColor(HueFromSliderPos(sliderValue));
 }
 
+bool SliderReleaseIsEdit(const ProfileRecord& profile, int slider, int thumbValue) {
+    const LightingView v = ViewOfProfile(profile);
+    const bool hue = slider == kHueSlider;
+    const int stored = hue ? v.hueSlider : v.channelSlider[slider < 0 || slider > 2 ? 0 : slider];
+    const unsigned maximum = hue ? kHueMax : 255;
+    const int shown = static_cast<unsigned>(stored) <= maximum ? stored : 0;
+    return thumbValue != shown;
+}
+
 uint32_t SavedSwatchColorRef(const ProfileRecord& savedProfile) {
     return ColorRef({savedProfile.iRGBRed, savedProfile.iRGBGreen, savedProfile.iRGBBlue});
 }

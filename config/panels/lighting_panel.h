@@ -64,5 +64,12 @@ void StoreChannel(ProfileRecord& profile, int channel, int value);
 // Returns the new hue colour for the square.
 Rgb StoreHueSlider(ProfileRecord& profile, int sliderValue);
 
+// A slider released (channel 0..2, or kHueSlider): whether its thumb value is an
+// edit to store. A stored value outside the slider's range shows at the range's
+// minimum (SetPos), so a click that leaves the thumb there must not put that end
+// in place of the stored value; only a value other than the one shown is stored.
+constexpr int kHueSlider = 3;
+bool SliderReleaseIsEdit(const ProfileRecord& profile, int slider, int thumbValue);
+
 // The saved-colour swatch: the saved copy's colour of the current profile.
 uint32_t SavedSwatchColorRef(const ProfileRecord& savedProfile);

@@ -7,13 +7,13 @@ ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const Wai
     ConfigReaction r;
     switch (lParam) {
     case kNoticeApplyFinished:
-        if (wParam == 0) {
+        if (wParam == 0 && !(waiting.running && !waiting.requestTaken)) {
             r.action = ConfigAction::ApplyFinished;
             r.closeWaitingDialog = waiting.running;
         }
         break;
     case kNoticeApplyFailed:
-        if (wParam == 0) {
+        if (wParam == 0 && waiting.applyOutstanding) {
             r.action = ConfigAction::ShowApplyFailed;
         }
         break;

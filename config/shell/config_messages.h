@@ -26,6 +26,9 @@ struct WaitingDialogState {
     bool running = false;
     int mode = kWaitApply;
     bool requestTaken = false; // its request was already acted on in this run
+    // The service was asked to apply and has neither answered nor run out of its time
+    // limit; this outlives the waiting dialog.
+    bool applyOutstanding = false;
 };
 
 enum class ConfigAction {
@@ -46,8 +49,11 @@ struct ConfigReaction {
 };
 
 // What a received message 1224 asks for. Any program can post it, so: a profile
-// outside 0..3 is ignored, and an apply request acts only while the waiting
-// dialog runs, only for that dialog's own mode, and only once per run.
+// outside 0..3 is ignored; an apply request acts only while the waiting dialog
+// runs, only for that dialog's own mode, and only once per run; "finished" closes
+// the waiting dialog only once its request was taken (before that the apply has not
+// even been saved); "did not reach the keyboard" counts only while an apply is
+// outstanding.
 ConfigReaction ReactToConfigMessage(uintptr_t wParam, intptr_t lParam, const WaitingDialogState& waiting);
 
 // The keyboard's effect code as a lighting effect: 1 -> 2, 2 -> 5, 3 -> 3,

@@ -10,8 +10,8 @@ std::wstring FileTitleOf(const std::wstring& path);
 
 // The path with '/' as '\', repeated separators and "." components removed, ".."
 // resolved, the "\\?\" prefix dropped and trailing dots and blanks of each name
-// removed, as Windows reads a path. Short (8.3) names and links are not resolved:
-// pass the full long path the file dialog gives.
+// removed, as Windows reads a path. Short (8.3) names and links are not resolved
+// here: SameFileUnderAnySpelling (settings_paths.h) asks the file system.
 std::wstring NormalizedPath(const std::wstring& path);
 
 // Two spellings of one path: normalised, then compared ignoring case.

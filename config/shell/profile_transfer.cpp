@@ -68,7 +68,7 @@ ExportResult ExportProfile(const SettingsBlock& working, int profile, const std:
     EnsureSettingsFolders();
     result.nameRecorded = RecordExportName(profile + 1, title) == 1;
     const std::wstring copyPath = ExportCopyPath(title);
-    if (SamePath(copyPath, chosenPath)) {
+    if (SameFileUnderAnySpelling(copyPath, chosenPath)) {
         result.copyKept = true;
     } else if (!IsSettingsFile(copyPath)) {
         std::string bytes;
@@ -112,7 +112,7 @@ ImportResult ImportProfile(SettingsBlock& working, int profile, const std::wstri
 
     ProfileRecord& target = working.profiles[profile];
     ProfileRecord read = target;
-    ReadProfileDocument(read, doc);
+    MergeProfileDocument(read, doc);
     for (int i = 0; i < kMacroSlotCount; ++i) {
         if (read.MacroKeyInfo[i].EventCount > kMaxMacroEvents) {
             read.MacroKeyInfo[i] = target.MacroKeyInfo[i];

@@ -39,10 +39,14 @@ void PrepareApply(SettingsBlock& working, const SettingsBlock& saved, int mode) 
     }
 }
 
-bool SaveWorkingCopy(SettingsBlock& working, SettingsBlock& saved) {
+bool SaveWorkingCopy(SettingsBlock& working, SettingsBlock& saved,
+                     const std::function<void(const SettingsBlock&)>& whenSaved) {
     EnsureSettingsFolders();
     if (SaveSettings(working) != 1) {
         return false;
+    }
+    if (whenSaved) {
+        whenSaved(working);
     }
     ClearChangeFlags(working);
     std::memcpy(&saved, &working, sizeof saved);

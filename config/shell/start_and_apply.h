@@ -6,6 +6,7 @@
 #include "settings/settings_block.h"
 
 #include <cstdint>
+#include <functional>
 
 // Time limits. The mutex guarding the shared view is never waited on for longer;
 // the waiting dialog never stays up longer than its limit.
@@ -46,7 +47,10 @@ bool FinishStart(SettingsBlock& saved, SettingsBlock& working, StartSource sourc
 void PrepareApply(SettingsBlock& working, const SettingsBlock& saved, int mode);
 
 // Saves the working copy into the settings files, creating the folders first. On
-// success the flags are cleared and the saved copy becomes the working copy. On
-// failure nothing is taken as saved: the service must not be asked to apply files
-// without the edits, and the user is told.
-bool SaveWorkingCopy(SettingsBlock& working, SettingsBlock& saved);
+// success whenSaved sees the block as saved, change flags included (the shared view
+// takes it there, so it never holds edits the files lack); then the flags are
+// cleared and the saved copy becomes the working copy. On failure nothing is taken
+// as saved and whenSaved is not called: the service must not be asked to apply
+// files without the edits, and the user is told.
+bool SaveWorkingCopy(SettingsBlock& working, SettingsBlock& saved,
+                     const std::function<void(const SettingsBlock&)>& whenSaved = {});

@@ -67,6 +67,10 @@ bool RecordingFileSystem::FileSize(const std::wstring& path, uint64_t* size) con
     return inner_.FileSize(path, size);
 }
 
+bool RecordingFileSystem::SameFile(const std::wstring& a, const std::wstring& b) const {
+    return inner_.SameFile(a, b);
+}
+
 bool RecordingFileSystem::CreateFolder(const std::wstring& path) { return inner_.CreateFolder(path); }
 
 std::wstring RecordingFileSystem::AppDataFolder() { return inner_.AppDataFolder(); }

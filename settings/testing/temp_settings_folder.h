@@ -20,6 +20,7 @@ public:
     bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) override;
     bool FileExists(const std::wstring& path) const override;
     bool FileSize(const std::wstring& path, uint64_t* size) const override;
+    bool SameFile(const std::wstring& a, const std::wstring& b) const override;
     bool CreateFolder(const std::wstring& path) override;
     std::wstring AppDataFolder() override;
     bool ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>* names) const override;

@@ -1,4 +1,5 @@
 #include "settings/factory_defaults.h"
+#include "settings/file_system.h"
 #include "settings/ini_document.h"
 #include "settings/ini_text.h"
 #include "settings/settings_files.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -350,6 +354,39 @@ TEST_F(SettingsFiles, ExportNameKeepsTheRestOfConfig) {
     IniDocument config = ParseFile(folder, L"Config.ini");
     EXPECT_EQ(config.GetString(u"Profile2", u"FileName", u"", 8192), u"C:\\Users\\me\\Desktop\\\u6210.gkp");
     EXPECT_EQ(config.GetInt(u"Setting", u"CurrentProfile", -1), 3);
+}
+
+TEST_F(SettingsFiles, SameFileMeansOneFileWhateverItsName) {
+    FirstStart();
+    FileSystem& fs = ActiveFileSystem();
+    const std::wstring profile = SettingsFolder() + L"config\\Default1.gkp";
+    const std::wstring linked = SettingsFolder() + L"linked.gkp";
+    std::error_code error;
+    std::wstring nativeProfile = profile, nativeLinked = linked;
+    if constexpr (std::filesystem::path::preferred_separator == L'/') {
+        std::replace(nativeProfile.begin(), nativeProfile.end(), L'\\', L'/');
+        std::replace(nativeLinked.begin(), nativeLinked.end(), L'\\', L'/');
+    }
+    std::filesystem::create_hard_link(nativeProfile, nativeLinked, error);
+    ASSERT_FALSE(error) << error.message();
+    const struct {
+        std::wstring a, b;
+        bool same;
+        const char* what;
+    } cases[] = {
+        {profile, profile, true, "one spelling"},
+        {profile, linked, true, "a second name of the file"},
+        {profile, SettingsFolder() + L"config\\.\\Default1.gkp", true, "a folder spelled with ."},
+        {SettingsFolder() + L"config\\", SettingsFolder() + L"config", true,
+         "a folder, with and without its separator"},
+        {profile, SettingsFolder() + L"config\\Default2.gkp", false, "another file of the same content kind"},
+        {profile, SettingsFolder() + L"config\\Missing.gkp", false, "a file that does not exist"},
+        {SettingsFolder() + L"a.gkp", SettingsFolder() + L"a.gkp", false, "nothing there to be one file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs.SameFile(c.a, c.b), c.same) << c.what;
+        EXPECT_EQ(fs.SameFile(c.b, c.a), c.same) << c.what;
+    }
 }
 
 TEST_F(SettingsFiles, MissingConfigKeysReadAsMinusOne) {

@@ -85,4 +85,20 @@ TEST_F(Win32Files, FoldersAndApplicationData) {
         << std::string(appData.begin(), appData.end());
 }
 
+TEST_F(Win32Files, SameFileSeesThroughShortNames) {
+    const std::wstring path = SettingsFolder() + L"Long profile name.gkp";
+    ASSERT_TRUE(fs.WriteFileAtomically(path, "x"));
+    ASSERT_TRUE(fs.WriteFileAtomically(SettingsFolder() + L"Another.gkp", "x"));
+    wchar_t shortPath[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(path.c_str(), shortPath, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortPath), path) << "no short name to test with";
+    wchar_t shortFolder[MAX_PATH] = {};
+    ASSERT_NE(GetShortPathNameW(SettingsFolder().c_str(), shortFolder, MAX_PATH), 0u);
+    EXPECT_TRUE(fs.SameFile(path, shortPath));
+    EXPECT_TRUE(fs.SameFile(SettingsFolder(), shortFolder)) << "folders too";
+    EXPECT_TRUE(fs.SameFile(std::wstring(shortFolder) + L"Long profile name.gkp", path));
+    EXPECT_FALSE(fs.SameFile(path, SettingsFolder() + L"Another.gkp"));
+    EXPECT_FALSE(fs.SameFile(path, SettingsFolder() + L"Missing.gkp"));
+}
+
 } // namespace

@@ -106,6 +106,12 @@ public:
         return true;
     }
 
+    bool SameFile(const std::wstring& a, const std::wstring& b) const override {
+        BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+        return Identity(a, &ia) && Identity(b, &ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    }
+
     bool CreateFolder(const std::wstring& path) override {
         return CreateDirectoryW(path.c_str(), nullptr) != 0;
     }
@@ -152,6 +158,14 @@ public:
     }
 
 private:
+    // Volume and file index of a file or folder, opened without any access to its
+    // content (folders need backup semantics to be opened at all).
+    static bool Identity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION* info) {
+        Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file.valid() && GetFileInformationByHandle(file.get(), info);
+    }
+
     std::wstring appData_;
 };
 

@@ -445,7 +445,7 @@ INT_PTR RunMacroManager(HWND parent, const ConfirmMacroDelete& confirmDelete) {
         std::wstring text = dialog.Text(kTextSaveFailed);
         if (text.empty())
             text = L"The macros could not be saved.";
-        MessageBoxW(GetAncestor(parent, GA_ROOT), text.c_str(), kConfigWindowTitle, MB_OK | MB_ICONWARNING);
+        MessageBoxW(GetAncestor(parent, GA_ROOT), text.c_str(), kNoticeWindowTitle, MB_OK | MB_ICONWARNING);
     }
     return result;
 }

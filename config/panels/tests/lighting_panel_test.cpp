@@ -150,6 +150,42 @@ TEST(LightingProfile, EditsStoreIntoTheProfile) {
     EXPECT_EQ(StoreHueSlider(profile, 1020), (Rgb{0, 255, 0}));
 }
 
+TEST(LightingProfile, AReleasedSliderStoresOnlyAValueOtherThanTheOneShown) {
+    const struct {
+        int stored; // iRGBRed, or iCrlSliderPos for the hue slider
+        int slider;
+        int thumb;
+        bool edit;
+        const char* what;
+    } cases[] = {
+        {100, 0, 155, false, "a click on the thumb of red 100"},
+        {100, 0, 154, true, "red moved to 101"},
+        {300, 0, 0, false, "red 300 shows at the slider's minimum (red 255)"},
+        {300, 0, 1, true, "red 300, thumb moved off that end"},
+        {-5, 0, 0, false, "red -5 (slider 260) shows at the minimum too"},
+        {255, 0, 0, false, "red 255 itself"},
+        {INT_MIN, 0, 0, false, "a value no slider holds"},
+        {2000, kHueSlider, 0, false, "hue slider 2000 shows at its minimum"},
+        {2000, kHueSlider, 1530, true, "moved to the top"},
+        {-1, kHueSlider, 0, false, "hue slider -1"},
+        {700, kHueSlider, 700, false, "a click on the hue thumb"},
+        {1530, kHueSlider, 1529, true, "hue moved"},
+    };
+    for (const auto& c : cases) {
+        ProfileRecord profile{};
+        if (c.slider == kHueSlider) {
+            profile.iCrlSliderPos = c.stored;
+        } else {
+            profile.iRGBRed = c.stored;
+        }
+        EXPECT_EQ(SliderReleaseIsEdit(profile, c.slider, c.thumb), c.edit) << c.what;
+    }
+    ProfileRecord profile{};
+    profile.iRGBBlue = 256;
+    EXPECT_FALSE(SliderReleaseIsEdit(profile, 2, 0)) << "each channel by its own value";
+    EXPECT_TRUE(SliderReleaseIsEdit(profile, 1, 0)) << "green 0 shows at 255, not at 0";
+}
+
 TEST(LightingProfile, TheSavedSwatchKeepsTheSavedColourUntilAnApply) {
     auto saved = MakeSampleBlock(1);
     auto working = MakeSampleBlock(1);

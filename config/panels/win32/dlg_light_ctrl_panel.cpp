@@ -261,7 +261,10 @@ void CDlgLightCtrlPanel::OnSliderReleased(int id) {
     for (int c = 0; c < 3; ++c) {
         if (id != kChannelSliderIds[c])
             continue;
-        const int value = ChannelFromSlider(channelSliders_[c].Thumb().Value());
+        const int thumb = channelSliders_[c].Thumb().Value();
+        if (!SliderReleaseIsEdit(EditedProfileRecord(), c, thumb))
+            return;
+        const int value = ChannelFromSlider(thumb);
         channel_[c] = value;
         StoreChannel(EditedProfileRecord(), c, value);
         SetEditText(c, std::to_wstring(value), false);
@@ -269,7 +272,8 @@ void CDlgLightCtrlPanel::OnSliderReleased(int id) {
         InvalidateEditedSwatch();
         return;
     }
-    if (id == kHueSliderId) {
+    if (id == kHueSliderId &&
+        SliderReleaseIsEdit(EditedProfileRecord(), kHueSlider, hueSlider_.Thumb().Value())) {
         hue_ = StoreHueSlider(EditedProfileRecord(), hueSlider_.Thumb().Value());
         DrawSquare();
     }

@@ -13,10 +13,26 @@ WaitingDialogState Waiting(int mode, bool taken = false) {
     w.running = true;
     w.mode = mode;
     w.requestTaken = taken;
+    w.applyOutstanding = taken;
     return w;
 }
 
 const WaitingDialogState kNoWaiting{};
+
+// The waiting dialog has gone (closed by its time limit or a stray answer) while the
+// service's answer is still due.
+WaitingDialogState Outstanding() {
+    WaitingDialogState w;
+    w.applyOutstanding = true;
+    return w;
+}
+
+// Running, request taken, but the service was never asked (no service: files only).
+WaitingDialogState FilesOnly() {
+    WaitingDialogState w = Waiting(0, true);
+    w.applyOutstanding = false;
+    return w;
+}
 
 TEST(ConfigMessages, Reactions) {
     using A = ConfigAction;
@@ -33,6 +49,8 @@ TEST(ConfigMessages, Reactions) {
     } cases[] = {
         {0, 1, Waiting(0, true), A::ApplyFinished, true, 0, 0, "service finished: close and release"},
         {0, 1, kNoWaiting, A::ApplyFinished, false, 0, 0, "no waiting dialog: release only"},
+        {0, 1, Waiting(0), A::Ignore, false, 0, 0, "before the request was taken: nothing was saved yet"},
+        {0, 1, Waiting(1), A::Ignore, false, 0, 0, "nor for a reset"},
         {1, 1, Waiting(1, true), A::Ignore, false, 0, 0, "only wParam 0 means finished"},
         {0, 2, Waiting(0), A::Apply, false, 0, 0, "waiting dialog in mode 0 asks for the apply"},
         {1, 2, Waiting(1), A::ResetAndApply, false, 0, 0,
@@ -54,7 +72,10 @@ TEST(ConfigMessages, Reactions) {
         {9, 30, kNoWaiting, A::FollowEffect, false, 0, 1, "effect 9"},
         {0, 30, kNoWaiting, A::FollowEffect, false, 0, 1, "effect 0"},
         {0, 40, Waiting(0, true), A::ShowApplyFailed, false, 0, 0, "apply failed; (0, 1) follows and closes"},
-        {0, 40, kNoWaiting, A::ShowApplyFailed, false, 0, 0, "apply failed, no dialog"},
+        {0, 40, Outstanding(), A::ShowApplyFailed, false, 0, 0, "apply failed after the dialog went"},
+        {0, 40, kNoWaiting, A::Ignore, false, 0, 0, "no apply outstanding: posted by anyone"},
+        {0, 40, Waiting(0), A::Ignore, false, 0, 0, "the request not taken yet"},
+        {0, 40, FilesOnly(), A::Ignore, false, 0, 0, "no service was asked"},
         {1, 40, kNoWaiting, A::Ignore, false, 0, 0, "apply failed comes with wParam 0"},
         {0, 0, Waiting(0), A::Ignore, false, 0, 0, "lParam 0"},
         {0, 21, kNoWaiting, A::Ignore, false, 0, 0, "lParam 21"},

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -249,7 +252,29 @@ TEST_F(ProfileTransfer, ImportKeepsWhatDoesNotReadCleanly) {
     EXPECT_EQ(std::memcmp(&now.MacroKeyInfo[8], &source->profiles[0].MacroKeyInfo[8], sizeof(MacroKeyInfo)),
               0);
     EXPECT_EQ(now.iRGBGreen, source->profiles[0].iRGBGreen);
-    EXPECT_EQ(FieldText(now.ProFileName), L"") << "a missing name reads as empty";
+    EXPECT_EQ(FieldText(now.ProFileName), FieldText(before.ProFileName))
+        << "a missing name keeps the profile's";
+}
+
+TEST_F(ProfileTransfer, AFileWithSomeKeysChangesOnlyThose) {
+    const ProfileRecord before = working->profiles[2];
+    ASSERT_NE(before.iRGBRed, 7);
+    ASSERT_NE(before.PollingRate, -1);
+    // A hand-written profile: a colour, an empty value and a name; nothing else.
+    WriteBytes(Elsewhere(L"Some.gkp"), "[Setting]\r\niRGBRed=7\r\niRGBGreen=\r\nProFileName=Partial\r\n");
+    ASSERT_EQ(ImportProfile(*working, 2, Elsewhere(L"Some.gkp")).status, ImportStatus::Imported);
+    ProfileRecord expected = before;
+    expected.iRGBRed = 7;
+    SetFieldText(expected.ProFileName, L"Partial");
+    const ProfileRecord& now = working->profiles[2];
+    EXPECT_EQ(FieldText(now.ProFileName), L"Partial");
+    EXPECT_EQ(FieldText(now.GameFile), FieldText(before.GameFile));
+    EXPECT_EQ(now.iRGBGreen, before.iRGBGreen) << "an empty value does not read cleanly";
+    EXPECT_EQ(now.PollingRate, before.PollingRate);
+    EXPECT_EQ(now.ModifyKey[3], before.ModifyKey[3]);
+    EXPECT_EQ(std::memcmp(&now, &expected, sizeof expected), 0) << "every key the file lacks keeps its field";
+    EXPECT_EQ(working->tail.ImportChanged[2], 1);
+    ExpectOtherProfilesUnchanged(2);
 }
 
 TEST_F(ProfileTransfer, ImportRefusesASlotWithMoreEventsThanASlotHolds) {
@@ -350,9 +375,88 @@ TEST_F(ProfileTransfer, AProfileIndexOutsideTheBlockIsRefused) {
     EXPECT_EQ(ImportProfile(*working, -1, Elsewhere(L"x.gkp")).status, ImportStatus::InvalidProfile);
 }
 
+// Another spelling of an existing file or folder that no text comparison sees
+// through: a hard link to the file, a symbolic link to the folder. Empty when the
+// platform cannot make it (symbolic links under Wine).
+std::wstring Alias(const std::wstring& target, const std::wstring& alias, bool folder) {
+    const auto native = [](std::wstring p) {
+        if constexpr (std::filesystem::path::preferred_separator == L'/') {
+            std::replace(p.begin(), p.end(), L'\\', L'/');
+        }
+        return std::filesystem::path(p);
+    };
+    std::error_code error;
+    if (folder) {
+        std::filesystem::create_directory_symlink(native(target), native(alias), error);
+    } else {
+        std::filesystem::create_hard_link(native(target), native(alias), error);
+    }
+    return error || !ActiveFileSystem().SameFile(alias, target) ? std::wstring() : alias;
+}
+
+TEST_F(ProfileTransfer, ExportKnowsTheSettingsFilesUnderSpellingsTextCannotSee) {
+    InitSetting(*MakeZeroBlock());
+    const std::wstring profileFile = SettingsFolder() + L"config\\Default1.gkp";
+    const std::string before = ReadBytes(profileFile);
+    const std::wstring linkedFile = Alias(profileFile, Elsewhere(L"linked.gkp"), false);
+    ASSERT_FALSE(linkedFile.empty()) << "no hard link";
+    ExportResult r = ExportProfile(*working, 0, linkedFile);
+    EXPECT_EQ(r.status, ExportStatus::RefusedSettingsFile) << "the same file under another name";
+    EXPECT_EQ(ReadBytes(profileFile), before);
+
+    const std::wstring settings = SettingsFolder();
+    const std::wstring linkedFolder =
+        Alias(settings.substr(0, settings.size() - 1), Elsewhere(L"settings"), true);
+    if (linkedFolder.empty()) {
+        GTEST_SKIP() << "no symbolic links to folders here; the short names of the Windows test stand in";
+    }
+    EXPECT_EQ(ExportProfile(*working, 0, linkedFolder + L"\\config\\Default1.gkp").status,
+              ExportStatus::RefusedSettingsFile);
+    EXPECT_EQ(ReadBytes(profileFile), before);
+    // A profile file not made yet is known by its folder and its name.
+    folder.Remove(L"config\\Default3.gkp");
+    EXPECT_EQ(ExportProfile(*working, 0, linkedFolder + L"\\config\\DEFAULT3.gkp").status,
+              ExportStatus::RefusedSettingsFile);
+    EXPECT_FALSE(folder.Exists(L"config\\Default3.gkp"));
+    // Into the config folder through the link: the chosen file is its own copy.
+    folder.Files().ClearLog();
+    r = ExportProfile(*working, 2, linkedFolder + L"\\config\\Mine.gkp");
+    EXPECT_EQ(r.status, ExportStatus::Exported);
+    EXPECT_TRUE(r.copyKept);
+    EXPECT_EQ(std::count_if(folder.Files().Writes().begin(), folder.Files().Writes().end(),
+                            [](const std::wstring& w) { return w.find(L"Mine.gkp") != std::wstring::npos; }),
+              1)
+        << "written once, not copied over itself";
+}
+
+// A computer whose application-data folder cannot be determined; folders asked for
+// are only noted.
+class NoApplicationData : public FileSystem {
+public:
+    bool ReadWholeFile(const std::wstring&, std::string*) const override { return false; }
+    bool WriteFileAtomically(const std::wstring&, const std::string&) override { return false; }
+    bool FileExists(const std::wstring&) const override { return false; }
+    bool CreateFolder(const std::wstring& path) override {
+        folders.push_back(path);
+        return true;
+    }
+    std::wstring AppDataFolder() override { return std::wstring(); }
+    std::vector<std::wstring> folders;
+};
+
+TEST(SettingsFolders, NoneAreMadeWhenTheSettingsFolderIsUnknown) {
+    NoApplicationData files;
+    SetFileSystem(&files);
+    EXPECT_EQ(SettingsFolder(), L"");
+    EnsureSettingsFolders();
+    EXPECT_TRUE(files.folders.empty()) << "a config folder in whatever the current folder is";
+    EXPECT_EQ(ProfileDialogFolder(), L"") << "the dialogs open where the system chooses";
+    SetFileSystem(nullptr);
+}
+
 TEST(ProfileDialogPaths, OpenInTheConfigFolder) {
     TempSettingsFolder folder;
-    EXPECT_EQ(ProfileDialogInitialPath(), SettingsFolder() + L"config\\.gkp");
+    EXPECT_EQ(ProfileDialogFolder(), SettingsFolder() + L"config\\");
     EXPECT_EQ(ExportCopyPath(L"Test"), SettingsFolder() + L"config\\Test.gkp");
     EXPECT_EQ(ImportCopyPath(L"Test"), SettingsFolder() + L"Test.gkp");
 }

@@ -102,7 +102,15 @@ TEST_F(Apply, SaveCreatesTheFoldersAndMakesBothCopiesEqual) {
     working->profiles[2].standardkey[4] = 0x04;
     PrepareApply(*working, *saved, kWaitApply);
     EXPECT_EQ(working->tail.KeyMatrixChanged[2], 1);
-    ASSERT_TRUE(SaveWorkingCopy(*working, *saved)) << "the service never ran: no settings folder";
+    int seen = 0;
+    const auto whenSaved = [&](const SettingsBlock& b) {
+        ++seen;
+        EXPECT_TRUE(folder.Exists(L"config\\Default3.gkp")) << "seen only once the files hold it";
+        EXPECT_EQ(b.tail.KeyMatrixChanged[2], 1) << "with the flags the apply computed";
+        EXPECT_EQ(b.profiles[1].iRGBGreen, 77);
+    };
+    ASSERT_TRUE(SaveWorkingCopy(*working, *saved, whenSaved)) << "the service never ran: no settings folder";
+    EXPECT_EQ(seen, 1);
     EXPECT_TRUE(folder.Exists(L"Config.ini"));
     EXPECT_TRUE(folder.Exists(L"config\\Default3.gkp"));
     EXPECT_EQ(std::memcmp(working.get(), saved.get(), sizeof *saved), 0);
@@ -119,12 +127,16 @@ TEST_F(Apply, AFailedSaveKeepsTheEditsUnsaved) {
     working->profiles[2].iRGBBlue = 12;
     PrepareApply(*working, *saved, kWaitApply);
     folder.Files().FailWritesContaining(L"Default2");
-    EXPECT_FALSE(SaveWorkingCopy(*working, *saved));
+    bool seen = false;
+    EXPECT_FALSE(SaveWorkingCopy(*working, *saved, [&](const SettingsBlock&) { seen = true; }));
+    EXPECT_FALSE(seen) << "nothing else (the shared view) takes edits the files lack";
     EXPECT_EQ(saved->profiles[2].iRGBBlue, MakeSampleBlock(1)->profiles[2].iRGBBlue)
         << "saved copy unchanged";
     EXPECT_EQ(working->profiles[2].iRGBBlue, 12);
     folder.Files().FailWritesContaining(L"");
-    EXPECT_TRUE(SaveWorkingCopy(*working, *saved)) << "the next apply saves the edits";
+    EXPECT_TRUE(SaveWorkingCopy(*working, *saved, [&](const SettingsBlock&) { seen = true; }))
+        << "the next apply saves the edits";
+    EXPECT_TRUE(seen);
     EXPECT_EQ(saved->profiles[2].iRGBBlue, 12);
 }
 

@@ -15,6 +15,7 @@
 #include "config/shell/win32/dlg_warning.h"
 #include "config/shell/win32/file_dialogs.h"
 #include "settings/diag.h"
+#include "settings/lang_texts.h"
 #include "settings/settings_files.h"
 
 #include <shellapi.h>
@@ -35,6 +36,8 @@ constexpr int kTextApplyFailed = 119;
 constexpr int kTextExportRefused = 120;
 constexpr int kTextExportFailed = 121;
 constexpr int kTextImportFailed = 122;
+// The macro manager's text for a macro store that could not be saved.
+constexpr unsigned kTextMacrosNotSaved = 926;
 
 SkinnedWindowSetup MainSetup(std::vector<std::wstring>* texts) {
     SkinnedWindowSetup setup;
@@ -191,9 +194,12 @@ bool CPalvexDlg::LoadStartSettings() {
     switch (sharedView_.OpenExisting()) {
     case SharedSettingsView::Open::kView:
         // A view too small, or a mutex not had, is not read: the files are loaded instead,
-        // never an empty block that a later save would write over them.
+        // never an empty block that a later save would write over them. Such a view is
+        // not written later either: it holds what its owner put there, not these settings.
         if (sharedView_.Read(saved))
             source = StartSource::SharedView;
+        else
+            sharedView_.Close();
         break;
     case SharedSettingsView::Open::kNoView:
         MessageBoxW(hwnd_, L"Could not map view of file.", nullptr, MB_OK);
@@ -288,38 +294,43 @@ void CPalvexDlg::EnableApplyButtons(bool enable) {
     }
 }
 
-void CPalvexDlg::TellUser(int textId, const wchar_t* fallback) {
-    std::wstring text = MainText(textId);
-    if (text.empty())
-        text = fallback;
-    MessageBoxW(hwnd_, text.c_str(), kConfigWindowTitle, MB_OK | MB_ICONWARNING);
+void CPalvexDlg::TellUser(const std::wstring& text, const wchar_t* fallback) {
+    MessageBoxW(hwnd_, text.empty() ? fallback : text.c_str(), kNoticeWindowTitle, MB_OK | MB_ICONWARNING);
 }
 
 void CPalvexDlg::ApplySettings(int mode) {
     lastApplySaved_ = false;
+    applyOutstanding_ = false;
     const bool serviceAtStart = ServiceWindow() != nullptr;
     if (serviceAtStart) {
         SetCapture(hwnd_);
         EnableApplyButtons(false);
         PrepareApply(WorkingCopy(), SavedCopy(), mode);
-        sharedView_.Write(WorkingCopy());
     }
-    if (!SaveWorkingCopy(WorkingCopy(), SavedCopy())) {
+    // The shared view takes the block only once the files hold it.
+    const auto toView = [this, serviceAtStart](const SettingsBlock& block) {
+        if (serviceAtStart)
+            sharedView_.Write(block);
+    };
+    if (!SaveWorkingCopy(WorkingCopy(), SavedCopy(), toView)) {
         // The files do not hold the edits: the service is not asked to apply them, and
         // the working copy stays unsaved with its flags.
         EnableApplyButtons(true);
         CloseWaiting();
-        TellUser(kTextSaveFailed, L"The settings could not be saved.");
+        TellUser(MainText(kTextSaveFailed), L"The settings could not be saved.");
         return;
     }
     lastApplySaved_ = true;
-    SaveMacroStore();
+    // Told once the waiting dialog has gone; the apply goes on (the profile files hold the macros).
+    if (SaveMacroStore() != 1)
+        macrosNotSaved_ = true;
     HWND service = serviceAtStart ? ServiceWindow() : nullptr;
     if (service) {
         HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         PostMessageW(service, kConfigMessage, mode == 1 ? kConfigRequestResetApply : kConfigRequestApply, 0);
         SetCursor(old);
         SetTimer(hwnd_, kWaitTimer, kServiceAnswerLimitMs, nullptr);
+        applyOutstanding_ = true;
     } else {
         // Nobody will answer (no service, or it went away between the two looks): the
         // waiting dialog shows for a while and then closes by itself.
@@ -347,12 +358,20 @@ void CPalvexDlg::ResetWorkingToFactory() {
 
 void CPalvexDlg::RunWaiting(int mode) {
     waitingState_ = WaitingDialogState{true, mode, false};
+    // Nothing is saved until the dialog's request runs: a dialog that ends before it
+    // (it could not be made, or something closed it) must not let OK quit.
+    lastApplySaved_ = false;
     applyFailed_ = false;
+    macrosNotSaved_ = false;
     waiting_.Run(mode == kWaitResetAndApply ? CDlgWaitting::kResetAndApply : CDlgWaitting::kApply, hwnd_);
     waitingState_ = WaitingDialogState{};
+    if (macrosNotSaved_) {
+        macrosNotSaved_ = false;
+        TellUser(LangText(kTextMacrosNotSaved), L"The macros could not be saved.");
+    }
     if (applyFailed_) {
         applyFailed_ = false;
-        TellUser(kTextApplyFailed, L"The keyboard did not receive the settings.");
+        TellUser(MainText(kTextApplyFailed), L"The keyboard did not receive the settings.");
     }
 }
 
@@ -380,13 +399,14 @@ void CPalvexDlg::OnProfileManager(int mode) {
 
 std::wstring CPalvexDlg::ChooseProfileFile(bool save) {
     EnsureSettingsFolders();
-    const std::wstring initial = ProfileDialogInitialPath();
     FileDialogRequest request;
     // Owned by this window: no profile switch or apply while the dialog is open.
     request.owner = hwnd_;
     request.filter = kProfileFileFilter;
     request.defaultExtension = kProfileFileExtension;
-    request.initialFolder = initial.substr(0, initial.find_last_of(L'\\') + 1);
+    // Opens in the "config" folder with an empty name: a name ".gkp" taken as it stands
+    // would make a file without a title.
+    request.initialFolder = ProfileDialogFolder();
     request.save = save;
     return RunFileDialog(request);
 }
@@ -402,11 +422,11 @@ void CPalvexDlg::OnExport() {
     case ExportStatus::Exported:
         break;
     case ExportStatus::RefusedSettingsFile:
-        TellUser(kTextExportRefused, L"That file holds this program's own settings.");
+        TellUser(MainText(kTextExportRefused), L"That file holds this program's own settings.");
         break;
     case ExportStatus::WriteFailed:
     case ExportStatus::InvalidProfile:
-        TellUser(kTextExportFailed, L"The profile could not be written to that file.");
+        TellUser(MainText(kTextExportFailed), L"The profile could not be written to that file.");
         break;
     }
 }
@@ -417,7 +437,7 @@ void CPalvexDlg::OnImport() {
     if (path.empty())
         return;
     if (ImportProfile(WorkingCopy(), profile, path).status != ImportStatus::Imported) {
-        TellUser(kTextImportFailed, L"That file is not a profile this program can read.");
+        TellUser(MainText(kTextImportFailed), L"That file is not a profile this program can read.");
         return;
     }
     // The macro library takes over the macros of the imported keys.
@@ -426,9 +446,12 @@ void CPalvexDlg::OnImport() {
 }
 
 void CPalvexDlg::OnConfigMessage(WPARAM wp, LPARAM lp) {
-    const ConfigReaction reaction = ReactToConfigMessage(wp, lp, waitingState_);
+    WaitingDialogState state = waitingState_;
+    state.applyOutstanding = applyOutstanding_;
+    const ConfigReaction reaction = ReactToConfigMessage(wp, lp, state);
     switch (reaction.action) {
     case ConfigAction::ApplyFinished:
+        applyOutstanding_ = false;
         CloseWaiting();
         break;
     case ConfigAction::Apply:
@@ -456,7 +479,7 @@ void CPalvexDlg::OnConfigMessage(WPARAM wp, LPARAM lp) {
         if (waitingState_.running)
             applyFailed_ = true;
         else
-            TellUser(kTextApplyFailed, L"The keyboard did not receive the settings.");
+            TellUser(MainText(kTextApplyFailed), L"The keyboard did not receive the settings.");
         break;
     case ConfigAction::Ignore:
         break;
@@ -472,6 +495,7 @@ LRESULT CPalvexDlg::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_TIMER:
         if (wp == kWaitTimer) {
+            applyOutstanding_ = false;
             CloseWaiting();
             return 0;
         }

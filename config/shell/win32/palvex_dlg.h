@@ -56,7 +56,7 @@ private:
     void ResetWorkingToFactory();
     void EnableApplyButtons(bool enable);
     void RunWaiting(int mode);
-    void TellUser(int textId, const wchar_t* fallback);
+    void TellUser(const std::wstring& text, const wchar_t* fallback);
     CSkinnedPanel* EnsurePanel(int index);
     std::wstring MainText(int id) const;
 
@@ -68,8 +68,11 @@ private:
     std::array<std::unique_ptr<CSkinnedPanel>, kPanelCount> panels_;
     CDlgWaitting waiting_;
     WaitingDialogState waitingState_;
-    bool lastApplySaved_ = true;
-    bool applyFailed_ = false; // the service said the keyboard did not get the settings
+    bool lastApplySaved_ = false; // the last waiting dialog's apply reached the settings files
+    bool applyFailed_ = false;    // the service said the keyboard did not get the settings
+    bool macrosNotSaved_ = false; // the apply could not write the macro store
+    // The service was asked to apply and its answer is still due (within its time limit).
+    bool applyOutstanding_ = false;
     SharedSettingsView sharedView_;
     UniqueIcon bigIcon_, smallIcon_;
 };

@@ -2,16 +2,9 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr wchar_t kMutexName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Object";
-constexpr wchar_t kSectionName[] = L"Orsel_Gaming_Keyboard_RGB_Mutex_Data";
-
-} // namespace
-
 SharedSettingsView::Open SharedSettingsView::OpenExisting() {
-    mutex_.reset(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
-    mapping_.reset(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kSectionName));
+    mutex_.reset(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kSharedViewMutexName));
+    mapping_.reset(OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, kSharedViewSectionName));
     if (!mapping_)
         return Open::kNone;
     view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
@@ -21,6 +14,13 @@ SharedSettingsView::Open SharedSettingsView::OpenExisting() {
     MEMORY_BASIC_INFORMATION info{};
     size_ = VirtualQuery(view_.get(), &info, sizeof info) ? info.RegionSize : 0;
     return Open::kView;
+}
+
+void SharedSettingsView::Close() {
+    view_.reset();
+    mapping_.reset();
+    mutex_.reset();
+    size_ = 0;
 }
 
 MutexWait SharedSettingsView::Lock() {

@@ -192,6 +192,35 @@ TEST(LightingPanelWindow, AClickOnAThumbLeavesTheChannelAndTheHue) {
     EXPECT_EQ(EditedProfileRecord().iCrlSliderPos, 700);
 }
 
+TEST(LightingPanelWindow, AClickOnAThumbKeepsAValueOutsideTheSlidersRange) {
+    Lighting f(2, 2000);
+    EditedProfileRecord().iRGBRed = 300;
+    EditedProfileRecord().iRGBGreen = -5;
+    EditedProfileRecord().iRGBBlue = 256;
+    f.panel->Refresh();
+    PumpMessages();
+    for (CClickSlider* slider : {&f.panel->ChannelSlider(0), &f.panel->ChannelSlider(1),
+                                 &f.panel->ChannelSlider(2), &f.panel->HueSlider()}) {
+        // On the thumb, then on the track away from it: neither moves the thumb.
+        HWND thumb = slider->Thumb().Handle();
+        SendMessageW(thumb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageW(thumb, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        SendMessageW(slider->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessageW(slider->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        PumpMessages();
+    }
+    EXPECT_EQ(EditedProfileRecord().iRGBRed, 300);
+    EXPECT_EQ(EditedProfileRecord().iRGBGreen, -5);
+    EXPECT_EQ(EditedProfileRecord().iRGBBlue, 256);
+    EXPECT_EQ(EditedProfileRecord().iCrlSliderPos, 2000);
+    EXPECT_EQ(TextOf(f.panel->Edit(0)), L"300");
+    // A thumb that does move stores its value.
+    f.panel->ChannelSlider(0).Thumb().SetPos(55);
+    SendMessageW(f.panel->Handle(), kSliderDoneMessage, 0, CDlgLightCtrlPanel::kChannelSliderIds[0]);
+    EXPECT_EQ(EditedProfileRecord().iRGBRed, 200);
+    EXPECT_EQ(TextOf(f.panel->Edit(0)), L"200");
+}
+
 TEST(LightingPanelWindow, OneBrushPerEditMadeAgainOnlyWhenItsColourChanges) {
     Lighting f(2);
     HWND edit = f.panel->Edit(0);

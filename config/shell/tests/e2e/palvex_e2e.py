@@ -231,8 +231,10 @@ def check_keyboard_holds_the_files():
 def apply_through_the_waiting_dialog(shot=None):
     before = len(journal())
     click_button(MAIN, "skin_Config.ini", 21)
-    wait_for(lambda: window(WAITING), 10, "the waiting dialog")
-    if shot:
+    # An apply that sends little is over before a look finds its waiting dialog: what
+    # reached the keyboard shows that it ran.
+    wait_for(lambda: window(WAITING) or len(journal()) > before, 10, "the waiting dialog")
+    if shot and window(WAITING):
         screenshot(shot)
     wait_for(lambda: not window(WAITING), 45, "the waiting dialog to close")
     check(len(journal()) > before, "nothing reached the keyboard")
@@ -383,6 +385,29 @@ def case_absent():
                        capture_output=True, text=True, timeout=60)
     check(r.returncode == 0, f"Palvex ended with {r.returncode}")
     check(time.time() - start < 30, "Palvex did not close itself at once")
+
+
+def case_replugged():
+    # An unplug left KeyboardPlugIn 0 in the files and the service has ended since; the
+    # keyboard is back. Palvex starts the service, waits for its window (its start saves
+    # KeyboardPlugIn 1) and stays open.
+    sim("start", timeout=180)
+    sim("unplug")
+    wait_for(lambda: config_ini().get("keyboardplugin") == "0", 20, "KeyboardPlugIn 0 after the unplug")
+    for args in (("command", 2026), ("wait-exit", 10)):  # the tray menu's exit
+        r = subprocess.run([SIM, "exec", os.path.join(BIN, "tremo_probe.exe"), *map(str, args)], env=ENV,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        check(r.returncode == 0, f"tremo_probe {args[0]} failed: the service did not end")
+    sim("plug")
+    check(config_ini().get("keyboardplugin") == "0", "KeyboardPlugIn is not 0 before Palvex starts")
+    sim("start-palvex", timeout=90)
+    check(window(SERVICE, visible=False), "Palvex did not start the service")
+    answered = answers_input(MAIN, "skin_Config.ini", 21)
+    check(answered and window(MAIN), "Palvex closed itself on the KeyboardPlugIn 0 of the earlier unplug")
+    check(config_ini().get("keyboardplugin") == "1", "the service did not save KeyboardPlugIn 1")
+    screenshot("main-after-replug")
+    click_button(MAIN, "skin_Config.ini", 22)
+    wait_for(lambda: not window(MAIN), 15, "Palvex to end on Cancel")
 
 
 def case_no_service():
@@ -736,6 +761,7 @@ CASES = {
     "reset": case_reset,
     "limit": case_limit,
     "absent": case_absent,
+    "replugged": case_replugged,
     "no-service": case_no_service,
     "macro-panel": case_macro_panel,
     "macro-record": case_macro_record,

@@ -19,6 +19,7 @@ from palvex_e2e import (BIN, MAIN, PANEL_TOP, SERVICE, SIM, SIM_DIR, apply_throu
                         window, window_origin, xdo)
 
 PROFILE = "Dravex Orsel RGB profile"
+NOTICE = "Dravex Orsel RGB"
 LIGHT = "Skin_light_control.ini"
 ADVANCED = "Skin_color_control.ini"
 PROFILE_SKIN = "skin_Profile.ini"
@@ -60,8 +61,9 @@ def visible(title):
 
 
 def message_box_shown():
-    # Palvex's notices carry the main window's title: two windows of that name.
-    return len(visible(MAIN)) >= 2
+    # Palvex's notices have a title of their own, never the main window's: the service
+    # finds Palvex by that title, and a notice above it would take its messages.
+    return bool(visible(NOTICE))
 
 
 def type_text(title, text):
@@ -140,9 +142,10 @@ def both_running():
     check(window(SERVICE, visible=False), "Tremo ended")
 
 
-def close_notice(main_id):
+def close_notice():
     wait_for(message_box_shown, 10, "Palvex's notice")
-    notice = [i for i in visible(MAIN) if i != main_id][0]
+    check(len(visible(MAIN)) == 1, "a second window carries the main window's title")
+    notice = visible(NOTICE)[0]
     # Return presses its OK.
     xdo("windowfocus", "--sync", notice)
     xdo("key", "Return")
@@ -151,8 +154,15 @@ def close_notice(main_id):
 
 # ----------------------------------------------------------------------- cases
 
+def show_tab(index, name):
+    # The page is made when first shown: what the menus' checks compare with is its picture.
+    click_button(MAIN, CONFIG, 1 + index)
+    wait_for(lambda: e2e.tab_shown(index), 10, f"the {name} tab")
+    e2e.settled(f"the {name} page drawn")
+
+
 def case_lighting():
-    click_button(MAIN, CONFIG, 4)
+    show_tab(3, "lighting")
     open_menu_and_choose(skin_rect(LIGHT, 0), 1, shot="panels-effect-menu")  # effect 2
     # A colour picked in the square: the edits, sliders and the new-colour swatch follow.
     click(MAIN, (SQUARE[0] + 130, SQUARE[1] + 20, 1, 1), dy=PANEL_TOP)
@@ -167,7 +177,7 @@ def case_lighting():
 
 
 def case_advanced():
-    click_button(MAIN, CONFIG, 3)
+    show_tab(2, "advanced")
     rate1000 = skin_rect(ADVANCED, 0)
     click(MAIN, rate1000, dy=PANEL_TOP)
     response = skin_rect(ADVANCED, 20)
@@ -235,10 +245,9 @@ def case_export_import():
         os.remove(exported)
     # The settings folder's own files are refused, even after the overwrite question.
     before = snapshot()
-    main_id = window(MAIN)
     click_button(MAIN, CONFIG, 8)
     run_file_dialog("Save As", windows_path(profile_path(1)), answer_overwrite=True)
-    close_notice(main_id)
+    close_notice()
     check(snapshot() == before, "an export wrote over a settings file")
     # Profile 1 (index 0) to a file of our own.
     click_button(MAIN, CONFIG, 8)
@@ -330,11 +339,10 @@ def import_file(name, data, accepted):
     path = os.path.join(WORK, name + ".gkp")
     open(path, "wb").write(data)
     before = setting(2)
-    main_id = window(MAIN)
     click_button(MAIN, CONFIG, 7)
     run_file_dialog("Open", windows_path(path))
     if not accepted:
-        close_notice(main_id)
+        close_notice()
     both_running()
     apply_through_the_waiting_dialog()
     both_running()
@@ -374,6 +382,27 @@ def case_hostile_refused():
     screenshot("panels-after-hostile")
 
 
+def case_notice_follows():
+    # The keyboard's profile key pressed while a notice is up: Palvex follows, and the
+    # next apply keeps that profile rather than putting the keyboard back.
+    click_button(MAIN, CONFIG, 10)
+    wait_for(lambda: profile_checked(0) and e2e.active_profile() == 0, 10, "profile 1 on screen and keyboard")
+    click_button(MAIN, CONFIG, 8)
+    run_file_dialog("Save As", windows_path(profile_path(1)), answer_overwrite=True)  # refused: a notice
+    wait_for(message_box_shown, 10, "Palvex's notice")
+    sim("press-profile", 3)
+    # The service saves the profile, then tells Palvex.
+    wait_for(lambda: e2e.config_ini().get("currentprofile") == "3", 10, "the service to take profile 3")
+    screenshot("panels-notice-profile-key")
+    close_notice()
+    wait_for(lambda: profile_checked(3), 10, "the profile buttons to follow the keyboard")
+    check(not profile_checked(0), "profile button 1 still checked")
+    apply_through_the_waiting_dialog()
+    check(e2e.config_ini().get("currentprofile") == "3", "the apply did not keep profile 3")
+    check(e2e.active_profile() == 3, "the apply put the keyboard back on another profile")
+    check_keyboard_holds_the_files()
+
+
 CASES = dict(e2e.CASES)
 CASES.update({
     "lighting": case_lighting,
@@ -384,6 +413,7 @@ CASES.update({
     "export-import": case_export_import,
     "hostile-damaged": case_hostile_damaged,
     "hostile-refused": case_hostile_refused,
+    "notice-follows": case_notice_follows,
 })
 
 

@@ -13,6 +13,7 @@
 #include "config/shell/win32/dlg_main_ctrl_panel.h"
 #include "config/shell/win32/dlg_waitting.h"
 #include "config/shell/win32/dlg_warning.h"
+#include "config/shell/tests/win32/window_steps.h"
 #include "config/shell/win32/palvex_dlg.h"
 #include "config/skin/tests/win32/gui_objects.h"
 #include "settings/factory_defaults.h"
@@ -40,18 +41,6 @@ constexpr UINT_PTR kGuardTimer = 7;
 constexpr UINT kGuardMs = 15000;
 
 void PaintNow(HWND w) { RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
-
-// The button of a skinned window whose caption (its window text) is text.
-HWND ButtonWithCaption(HWND window, const std::wstring& text) {
-    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t cls[16] = {}, caption[128] = {};
-        GetClassNameW(c, cls, 16);
-        GetWindowTextW(c, caption, 128);
-        if (lstrcmpiW(cls, L"Button") == 0 && text == caption)
-            return c;
-    }
-    return nullptr;
-}
 
 std::wstring TextOf(const CSkinnedDialog& window, size_t index) {
     const std::vector<std::wstring>* texts = window.Texts();

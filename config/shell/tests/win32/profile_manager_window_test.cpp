@@ -4,6 +4,7 @@
 #include "config/shell/palvex_state.h"
 #include "config/shell/profile_manager.h"
 #include "config/shell/win32/dlg_profile_man.h"
+#include "config/shell/tests/win32/window_steps.h"
 #include "config/skin/tests/win32/test_windows.h"
 #include "settings/factory_defaults.h"
 #include "settings/text_utf16.h"
@@ -15,34 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Steps run one per timer tick from inside whatever modal loop is running. A
-// step may open a modal loop of its own (the file dialog), in which the next
-// ones run.
-struct Step {
-    std::function<bool()> ready; // waits while this is false
-    std::function<void()> run;
-};
-std::vector<Step> g_steps;
-size_t g_next = 0;
-UINT_PTR g_timer = 0;
-
-void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_next >= g_steps.size()) {
-        KillTimer(nullptr, g_timer);
-        return;
-    }
-    if (g_steps[g_next].ready && !g_steps[g_next].ready())
-        return;
-    std::function<void()> run = g_steps[g_next++].run;
-    run();
-}
-
-void RunSteps(std::vector<Step> steps) {
-    g_steps = std::move(steps);
-    g_next = 0;
-    g_timer = SetTimer(nullptr, 0, 20, Tick);
-}
 
 HWND Dialog() { return FindOwnWindow(kProfileWindowTitle); }
 HWND OpenDialog() { return FindOwnWindow(L"Open"); }
@@ -91,7 +64,7 @@ struct Fixture {
     INT_PTR Run(int mode, std::vector<Step> steps) {
         RunSteps(std::move(steps));
         const INT_PTR r = dialog.Run(main.Handle(), 1, mode);
-        KillTimer(nullptr, g_timer);
+        EndSteps();
         return r;
     }
 };
