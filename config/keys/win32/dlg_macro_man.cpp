@@ -156,9 +156,7 @@ bool CDlgMacroMan::OnInitDialog() {
         list->noHide = 1;
     }
     HWND edit = ControlHandle(Control::RepeatEdit);
-    editFont_.reset(CreateFontW(Scaled(13), 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    editFont_ = CreateSkinFont(13, 0, FW_NORMAL);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(editFont_.get()), FALSE);
     const RECT place = Scaled(kRepeatEditPlace);
     MoveWindow(edit, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);

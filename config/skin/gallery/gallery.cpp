@@ -163,8 +163,7 @@ private:
     void OpenMenu() {
         RECT r;
         GetWindowRect(dropdown_.Handle(), &r);
-        UniqueFont font(CreateFontW(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, nullptr));
+        UniqueFont font = CreateMenuFont();
         CExMenu speed(font.get());
         speed.Attach(CreatePopupMenu());
         speed.AppendItem(kMenuFirst + 5, L"3", nullptr, -1);

@@ -598,6 +598,66 @@ TEST(SkinMenu, BorderIsOneOrangeAndTwoDarkFrames) {
     EXPECT_TRUE(InstallMenuBorderHook());
 }
 
+// ---------------------------------------------------------------------- fonts
+
+struct FontFacts {
+    bool variablePitch = false;
+    std::wstring face;
+    int narrow = 0, wide = 0; // widths of "iiiiiiii" and "WWWWWWWW"
+};
+
+FontFacts FactsOf(HFONT font) {
+    Canvas canvas(4, 4);
+    SelectGuard select(canvas.dc.get(), font);
+    FontFacts facts;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc.get(), &tm);
+    facts.variablePitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0; // set means variable
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(canvas.dc.get(), LF_FACESIZE, face);
+    facts.face = face;
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc.get(), L"iiiiiiii", 8, &size);
+    facts.narrow = size.cx;
+    GetTextExtentPoint32W(canvas.dc.get(), L"WWWWWWWW", 8, &size);
+    facts.wide = size.cx;
+    return facts;
+}
+
+// Captions, labels and menus are drawn in the skin's face, a proportional one,
+// never in a fixed-pitch face the system picks for want of a name.
+TEST(SkinFonts, CaptionsLabelsAndMenusAreProportionalInTheSkinFace) {
+    RecordingParent parent;
+    CBitmapBtn button, wide;
+    ASSERT_TRUE(button.Create(RECT{5, 5, 90, 30}, parent.Handle()));
+    ASSERT_TRUE(wide.Create(RECT{5, 40, 90, 65}, parent.Handle()));
+    wide.fontHeight = 18;
+    wide.fontWidth = 7;
+    const UniqueFont skinFace(CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                          FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    const FontFacts reference = FactsOf(skinFace.get());
+    ASSERT_FALSE(reference.face.empty());
+    const struct {
+        const char* what;
+        UniqueFont font;
+    } cases[] = {
+        {"button caption", button.CaptionFont()},
+        {"narrowed button caption", wide.CaptionFont()},
+        {"label", CSkinnedDialog::LabelFont(15, 0, 800)},
+        {"small label", CSkinnedDialog::LabelFont(11, 0, 400)},
+        {"menu", CreateMenuFont()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.font);
+        const FontFacts facts = FactsOf(c.font.get());
+        EXPECT_TRUE(facts.variablePitch);
+        EXPECT_EQ(facts.face, reference.face);
+        EXPECT_LT(facts.narrow, facts.wide);
+    }
+}
+
 // --------------------------------------------------- dialogs and the modal loop
 
 class ProbeDialog : public CSkinnedDialog {
