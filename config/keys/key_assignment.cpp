@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kVkEnter = 13;
-constexpr uint32_t kVkNumEnter = 108;
 constexpr uint8_t kFirstHiddenUsage = 241;
 
 } // namespace
@@ -22,17 +20,14 @@ CapturedKey ProcessHookOneKey(uintptr_t wParam, intptr_t lParam) {
     if (wParam > 0xFF) {
         return key;
     }
-    uint32_t vk = static_cast<uint32_t>(wParam);
-    if (vk == kVkEnter && (lParam & kCaptureExtended)) {
-        vk = kVkNumEnter;
-    }
+    const uint32_t vk = static_cast<uint32_t>(wParam);
     uint32_t usage = 0;
     if (!CapturedUsage(vk, lParam, &usage) || usage > 0xFF) {
         return key;
     }
     key.captured = true;
     key.usage = static_cast<uint8_t>(usage);
-    key.name = KeyName(vk);
+    key.name = KeyName(CapturedVirtualKey(vk, lParam));
     return key;
 }
 

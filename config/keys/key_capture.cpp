@@ -4,6 +4,9 @@
 
 namespace {
 
+constexpr uint32_t kVkEnter = 13;
+constexpr uint32_t kVkKeypadEnter = 108;
+
 const OemScanOverride* FixedByScan(uint32_t scan, intptr_t flags) {
     if (flags & kCaptureExtended) {
         return nullptr;
@@ -29,7 +32,12 @@ KeyCaptureNotice MapHookEvent(uint32_t vk, uint32_t scan, uint32_t flags) {
     return notice;
 }
 
+uint32_t CapturedVirtualKey(uint32_t vk, intptr_t lParam) {
+    return vk == kVkEnter && (lParam & kCaptureExtended) ? kVkKeypadEnter : vk;
+}
+
 bool CapturedUsage(uint32_t vk, intptr_t lParam, uint32_t* usage) {
+    vk = CapturedVirtualKey(vk, lParam);
     const uint32_t scan = static_cast<uint32_t>(lParam >> kCaptureScanShift) & 0xFF;
     const OemScanOverride* fixed = FixedByScan(scan, lParam);
     if (fixed && fixed->vk == vk) {

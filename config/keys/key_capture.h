@@ -25,7 +25,12 @@ struct KeyCaptureNotice {
 // shares scan code 0x35 with the main "/" and keeps its own code.
 KeyCaptureNotice MapHookEvent(uint32_t vk, uint32_t scan, uint32_t flags);
 
+// The virtual-key code a notification stands for: Enter with the extended flag
+// is the keypad's Enter (108), which the hook reports as Enter.
+uint32_t CapturedVirtualKey(uint32_t vk, intptr_t lParam);
+
 // The usage a notification stands for; false when the code has none. A code that
 // the hook fixed by scan code gives the key table's usage for that code; every
-// other code goes through the layout to the usage of the physical key.
+// other code goes through the layout to the usage of the physical key. Key
+// assignment and the macro recorder both take a key's usage from here.
 bool CapturedUsage(uint32_t vk, intptr_t lParam, uint32_t* usage);

@@ -1,12 +1,11 @@
 #include "config/keys/macro_recorder.h"
-#include "settings/key_tables.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-constexpr uint32_t kVkReturn = 13;
-constexpr uint32_t kVkKeypadEnter = 108;
+// What tells two notifications apart: the flags and the scan code, not stray bits.
+constexpr uint32_t kNotificationBits = kKeyFlagMask | (0xFFu << kCaptureScanShift);
 } // namespace
 
 void MacroEditBuffer::Reset() {
@@ -43,16 +42,14 @@ bool RemoveEvent(MacroEditBuffer& buffer, int index) {
     return true;
 }
 
-MacroEvent RecordedEvent(uint32_t virtualKey, uint32_t flags) {
-    uint32_t vk = virtualKey & 0xFF;
-    if (vk == kVkReturn && (flags & kKeyFlagExtended)) {
-        vk = kVkKeypadEnter;
-    }
+MacroEvent RecordedEvent(uint32_t virtualKey, uint32_t lParam) {
     uint32_t usage = 0;
-    VkToUsage(vk, &usage);
+    if (!CapturedUsage(virtualKey & 0xFF, static_cast<intptr_t>(lParam), &usage) || usage > 0xFF) {
+        usage = 0;
+    }
     MacroEvent e{};
     e.Usage = static_cast<uint8_t>(usage);
-    e.Action = (flags & kKeyFlagReleased) ? kActionRelease : kActionPress;
+    e.Action = (lParam & kKeyFlagReleased) ? kActionRelease : kActionPress;
     return e;
 }
 
@@ -72,7 +69,7 @@ RecordOutcome CMacroRecorder::RecordKeyEvent(MacroEditBuffer& buffer, uint32_t w
     if (!recording_) {
         return RecordOutcome::Ignored;
     }
-    lParam &= kKeyFlagMask;
+    lParam &= kNotificationBits;
     if (hasNotification_ && wParam == previousWParam_ && lParam == previousLParam_) {
         return RecordOutcome::Ignored;
     }

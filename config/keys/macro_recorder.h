@@ -1,9 +1,10 @@
 // The recorder: key notifications of the key capture hook (message 1034:
-// virtual-key code, flags bit 0 extended and bit 7 released) become events of
-// the macro being edited, with the pauses between them. Fed a clock in
-// milliseconds, so it runs without a hook or a window.
+// virtual-key code; flags bit 0 extended, bit 7 released, bits 16..23 the scan
+// code) become events of the macro being edited, with the pauses between them.
+// Fed a clock in milliseconds, so it runs without a hook or a window.
 #pragma once
 
+#include "config/keys/key_capture.h"
 #include "config/keys/macro_entry.h"
 
 #include <cstdint>
@@ -26,13 +27,14 @@ bool InsertEvent(MacroEditBuffer& buffer, const MacroEvent& event);
 // Removes event index; later events move up. False for an index out of range.
 bool RemoveEvent(MacroEditBuffer& buffer, int index);
 
-constexpr uint32_t kKeyFlagExtended = 0x01;
-constexpr uint32_t kKeyFlagReleased = 0x80;
+constexpr uint32_t kKeyFlagExtended = static_cast<uint32_t>(kCaptureExtended);
+constexpr uint32_t kKeyFlagReleased = static_cast<uint32_t>(kCaptureReleased);
 constexpr uint32_t kKeyFlagMask = kKeyFlagExtended | kKeyFlagReleased;
 
-// The event a notification records: keypad Enter (extended Enter) is told
-// apart from Enter; a key without usage is recorded as usage 0.
-MacroEvent RecordedEvent(uint32_t virtualKey, uint32_t flags);
+// The event a notification records: the usage of the physical key, as key
+// assignment captures it (CapturedUsage: punctuation by scan code, keypad Enter
+// apart from Enter); a key without usage is recorded as usage 0.
+MacroEvent RecordedEvent(uint32_t virtualKey, uint32_t lParam);
 
 enum class RecordOutcome {
     Ignored,  // not recording, or a held key's repeat
@@ -49,7 +51,7 @@ public:
     void Stop();
 
     // RecordKeyEvent (wParam, lParam): identical consecutive notifications
-    // are a held key's repeats and are dropped; with recordDelays the time
+    // (same code, flags and scan code) are a held key's repeats and are dropped; with recordDelays the time
     // since the previous event, at most 65,535 ms, becomes the delay of the
     // event before the insertion point. Notifications that arrive when not
     // recording (still queued after the stop at 50 events) are ignored.

@@ -1,7 +1,11 @@
 // The recorder fed notifications as the key capture hook posts them
-// (virtual-key code, flags: 0x01 extended, 0x80 released) and a clock.
+// (virtual-key code, flags: 0x01 extended, 0x80 released, the scan code in bits
+// 16..23) and a clock.
+#include "config/keys/key_capture.h"
 #include "config/keys/macro_recorder.h"
+#include "config/keys/tests/layout_scope.h"
 #include "config/keys/tests/macro_test_support.h"
+#include "settings/key_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,62 @@ TEST(MacroRecorder, RecordsKeysWithTheirPauses) {
         Feed(r, b, c.keys);
         EXPECT_EQ(Events(b), c.events);
     }
+}
+
+// A key as the hook posts it on a layout: the code it reports and its scan code.
+Key Physical(const KeyboardLayout& layout, uint32_t scan, uint32_t flags, uint32_t atMs) {
+    const KeyCaptureNotice n = MapHookEvent(layout.ScanToVirtualKey(scan), scan, flags);
+    return {n.vk, static_cast<uint32_t>(n.lParam), atMs};
+}
+
+// Every physical key pressed and released through the hook is recorded as that
+// key's usage, the one key assignment captures for it, whatever the layout.
+TEST(MacroRecorder, RecordsThePhysicalKeyOnEveryLayout) {
+    YzSwappedKeyboardLayout swapped;
+    GermanKeyboardLayout german;
+    FrenchKeyboardLayout french;
+    const struct {
+        const KeyboardLayout& layout;
+        const char* name;
+    } layouts[] = {{UsLayout(), "US"}, {swapped, "Y/Z swapped"}, {german, "German"}, {french, "French"}};
+    for (const auto& l : layouts) {
+        LayoutScope scope(&l.layout);
+        for (const KeyUsageEntry& e : KeyUsageTable) {
+            if (e.scan == 0) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << l.name << " scan " << std::hex << e.scan);
+            CMacroRecorder r;
+            MacroEditBuffer b;
+            r.Start();
+            Feed(r, b, {Physical(l.layout, e.scan, 0, 0), Physical(l.layout, e.scan, kUp, 10)});
+            const auto usage = static_cast<uint8_t>(e.usage);
+            EXPECT_EQ(Events(b), (std::vector<MacroEvent>{{usage, 1, 0}, {usage, 2, 0}}));
+        }
+    }
+}
+
+TEST(MacroRecorder, PunctuationOnAGermanLayout) {
+    GermanKeyboardLayout german;
+    LayoutScope scope(&german);
+    CMacroRecorder r;
+    MacroEditBuffer b;
+    r.Start();
+    // "ö" (right of L, the US semicolon's place), then "ü" (right of P, the US "[").
+    Feed(r, b, {Physical(german, 0x27, 0, 0), Physical(german, 0x1A, 0, 10)});
+    EXPECT_EQ(Events(b), (std::vector<MacroEvent>{{0x33, 1, 0}, {0x2F, 1, 0}}));
+}
+
+// On French AZERTY the key at the US "M" place reports VK_OEM_COMMA by the layout,
+// the US comma key the same code fixed by its scan code: two keys, two events.
+TEST(MacroRecorder, TwoKeysWithOneCodeAreNotTakenForARepeat) {
+    FrenchKeyboardLayout french;
+    LayoutScope scope(&french);
+    CMacroRecorder r;
+    MacroEditBuffer b;
+    r.Start();
+    Feed(r, b, {Physical(french, 0x32, 0, 0), Physical(french, 0x33, 0, 10), Physical(french, 0x33, 0, 20)});
+    EXPECT_EQ(Events(b), (std::vector<MacroEvent>{{0x10, 1, 0}, {0x36, 1, 0}}));
 }
 
 TEST(MacroRecorder, InsertsBeforeAnEventInTheOrderPressed) {

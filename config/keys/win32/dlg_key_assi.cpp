@@ -62,9 +62,7 @@ bool CDlgKeyAssi::OnInitDialog() {
     SetWindowTextW(hwnd_, kKeyAssignWindowTitle);
     CentreOnOwner();
     fieldBrush_.reset(CreateSolidBrush(kFieldColour));
-    fieldFont_.reset(CreateFontW(Scaled(14), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                 FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    fieldFont_ = CreateSkinFont(14, 0, FW_BOLD);
     SendMessageW(GetDlgItem(hwnd_, kKeyEditId), WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()),
                  FALSE);
     const RECT edit = Scaled(RECT{26, 136, 141, 151});

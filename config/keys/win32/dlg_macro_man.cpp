@@ -156,9 +156,7 @@ bool CDlgMacroMan::OnInitDialog() {
         list->noHide = 1;
     }
     HWND edit = ControlHandle(Control::RepeatEdit);
-    editFont_.reset(CreateFontW(Scaled(13), 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    editFont_ = CreateSkinFont(13, 0, FW_NORMAL);
     SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(editFont_.get()), FALSE);
     const RECT place = Scaled(kRepeatEditPlace);
     MoveWindow(edit, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
@@ -282,22 +280,15 @@ void CDlgMacroMan::DeleteSelected(bool withButton) {
     Apply(model_.DeleteMacro(index));
 }
 
-std::wstring CDlgMacroMan::ListText(const CListBoxEx& list, int index) const {
-    const LRESULT len = SendMessageW(list.Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (len <= 0)
-        return std::wstring();
-    std::vector<wchar_t> buffer(static_cast<size_t>(len) + 1, L'\0');
-    SendMessageW(list.Handle(), LB_GETTEXT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(buffer.data()));
-    return buffer.data();
-}
-
 void CDlgMacroMan::OnEditDone(WPARAM index, LPARAM listId) {
+    // The text comes with the notice, not from the line: a click on another macro
+    // ends the delay edit and refills the event list before this notice arrives.
     const int item = static_cast<int>(index);
-    if (listId == kMacroListId)
-        Apply(model_.AcceptName(item, ListText(macroList_, item)));
-    else if (listId == kEventListId)
-        Apply(model_.DelayAccepted(ListText(eventList_, item)));
+    std::wstring text;
+    if (listId == kMacroListId && macroList_.TakeCommittedText(item, &text))
+        Apply(model_.AcceptName(item, text));
+    else if (listId == kEventListId && eventList_.TakeCommittedText(item, &text))
+        Apply(model_.DelayAccepted(text));
 }
 
 void CDlgMacroMan::OnEditDropped(LPARAM listId) {

@@ -74,7 +74,6 @@ private:
     void OnEnd(Result result);
     void RunNestedManager();
     int MacroSelection() const;
-    std::wstring ListText(const CListBoxEx& list, int index) const;
 
     ConfirmMacroDelete confirmDelete_;
     CMacroManagerModel model_;

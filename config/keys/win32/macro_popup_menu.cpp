@@ -1,12 +1,11 @@
 #include "config/keys/win32/macro_popup_menu.h"
 
-#include "config/skin/win32/screen_scale.h"
+#include "config/skin/win32/skin_font.h"
 
 #include <algorithm>
 
 CMacroPopupMenu::CMacroPopupMenu(const std::vector<MacroMenuItem>& items, const TextFn& text, int minWidth)
-    : font_(CreateFontW(Scaled(14), 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, nullptr)) {
+    : font_(CreateMenuFont()) {
     Build(items, text, minWidth);
 }
 

@@ -1,7 +1,7 @@
 // Idle cost of the lighting panel under Wine. "panel": the panel as the program
 // builds it, painted only when something on it changes. "timer": the same panel
 // plus a 1 ms timer that copies the colour square through a window DC kept for the
-// panel's life, the repaint the panel was first described with. Not part of the
+// panel's life, the repaint of the panel's first design. Not part of the
 // program: run by config/panels/bench/run_lighting_idle_bench.sh, which also reads
 // the CPU time of the Wine server and the X server from outside.
 //   lighting_repaint_bench panel|timer SECONDS
@@ -24,19 +24,19 @@ public:
     }
 };
 
-// The described repaint: the square's picture copied to the panel's DC every tick.
-struct SpecRepaint {
+// The timer repaint: the square's picture copied to the panel's DC every tick.
+struct TimerRepaint {
     HWND panel = nullptr;
-    HDC kept = nullptr; // taken once and kept, as described
+    HDC kept = nullptr; // taken once and kept for the panel's life
     UniqueMemoryDc memory;
     UniqueBitmap square;
     HGDIOBJ old = nullptr;
     long long ticks = 0;
 };
-SpecRepaint* g_repaint = nullptr;
+TimerRepaint* g_repaint = nullptr;
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
-    SpecRepaint& r = *g_repaint;
+    TimerRepaint& r = *g_repaint;
     BitBlt(r.kept, kSquareLeft, kSquareTop, kSquareWidth, kSquareHeight, r.memory.get(), 0, 0, SRCCOPY);
     ++r.ticks;
 }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     ShowWindow(panel.Handle(), SW_SHOW);
     UpdateWindow(panel.Handle());
 
-    SpecRepaint repaint;
+    TimerRepaint repaint;
     UINT_PTR tickTimer = 0;
     if (timer) {
         repaint.panel = panel.Handle();

@@ -1,9 +1,8 @@
 #include "config/panels/win32/panel_menu.h"
 
 #include "base/win32/handles.h"
-#include "config/skin/win32/bitmap_btn.h"
 #include "config/skin/win32/ex_menu.h"
-#include "config/skin/win32/screen_scale.h"
+#include "config/skin/win32/skin_font.h"
 
 #include <commctrl.h>
 
@@ -19,9 +18,7 @@ void ShowPanelMenu(HWND panel, HWND button, const std::vector<PanelMenuItem>& it
     // The button's tooltip would stay over the open menu.
     if (const CWindow::RootState* root = CWindow::RootStateOf(panel); root && root->tooltip)
         SendMessageW(root->tooltip, TTM_POP, 0, 0);
-    UniqueFont font(CreateFontW(Scaled(14), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
-                                kSkinFontFace));
+    UniqueFont font = CreateMenuFont();
     {
         CExMenu menu(font.get());
         menu.Attach(CreatePopupMenu());

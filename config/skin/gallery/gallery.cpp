@@ -45,13 +45,13 @@ protected:
         profile_.colours = ButtonColours{0x525252, 0xFFFFFF, 0x525252, 0xFFFFFF};
         PlaceButton(switch_, 8, pictures);
         switch_.SetChecked(1);
-        PlaceButton(dropdown_, 9, pictures);
+        PlaceButton(dropdown_, 9, pictures, [this] { OpenMenu(); });
         dropdown_.caption = L"Breathing";
         PlaceButton(radio_, 10, pictures);
         radio_.caption = L"1000 HZ";
         radio_.alignment = 2;
         radio_.SetChecked(1);
-        PlaceButton(close_, 12, pictures);
+        PlaceButton(close_, 12, pictures, [] { PostQuitMessage(0); });
         PlaceButton(minimise_, 13, pictures);
         for (int i = 0; i < 6; ++i)
             PlaceButton(keys_[i], 20 + i, pictures);
@@ -105,14 +105,7 @@ protected:
     }
 
     bool OnCommand(WPARAM wp, LPARAM lp) override {
-        if (reinterpret_cast<HWND>(lp) == dropdown_.Handle()) {
-            OpenMenu();
-            return true;
-        }
-        if (reinterpret_cast<HWND>(lp) == close_.Handle()) {
-            PostQuitMessage(0);
-            return true;
-        }
+        // The menu's choices; the buttons' clicks go through the click table.
         if (lp == 0 && LOWORD(wp) >= kMenuFirst && LOWORD(wp) < kMenuFirst + 10) {
             last_ = L"Chose menu item " + std::to_wstring(LOWORD(wp));
             InvalidateRect(hwnd_, nullptr, FALSE);
@@ -133,10 +126,13 @@ protected:
                     std::to_wstring(hue_.Thumb().Value());
             InvalidateRect(hwnd_, nullptr, FALSE);
             return 0;
-        case kListEditDoneMessage:
-            last_ = L"Edited item " + std::to_wstring(wp);
+        case kListEditDoneMessage: {
+            std::wstring text;
+            if (list_.TakeCommittedText(static_cast<int>(wp), &text))
+                last_ = L"Edited item " + std::to_wstring(wp) + L": " + text;
             InvalidateRect(hwnd_, nullptr, FALSE);
             return 0;
+        }
         case WM_CLOSE:
             PostQuitMessage(0);
             return 0;
@@ -167,8 +163,7 @@ private:
     void OpenMenu() {
         RECT r;
         GetWindowRect(dropdown_.Handle(), &r);
-        UniqueFont font(CreateFontW(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, nullptr));
+        UniqueFont font = CreateMenuFont();
         CExMenu speed(font.get());
         speed.Attach(CreatePopupMenu());
         speed.AppendItem(kMenuFirst + 5, L"3", nullptr, -1);

@@ -57,6 +57,10 @@ int CBitmapBtn::PressedFlag() const {
     return root ? root->pressed : 0;
 }
 
+UniqueFont CBitmapBtn::CaptionFont() const {
+    return CreateSkinFont(fontHeight, fontWidth, fontWeight, fontFace.c_str());
+}
+
 void CBitmapBtn::SetPressed(int pressed) {
     if (RootState* root = RootStateOf(hwnd_))
         root->pressed = pressed;
@@ -142,9 +146,7 @@ void CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& dis) {
     BitBlt(composeDc.get(), 0, 0, w, h, pictureDc.get(), piece_.left, piece_.top, SRCCOPY);
     SetBkMode(composeDc.get(), TRANSPARENT);
     SetTextColor(composeDc.get(), ChooseCaptionColour(state, colours));
-    UniqueFont font(CreateFontW(Scaled(fontHeight), Scaled(fontWidth), 0, 0, fontWeight, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_SWISS | VARIABLE_PITCH, fontFace.c_str()));
+    UniqueFont font = CaptionFont();
     {
         SelectGuard selectFont(composeDc.get(), font.get());
         const CaptionLayout layout =

@@ -4,14 +4,11 @@
 
 #include "base/win32/handles.h"
 #include "config/skin/button_look.h"
+#include "config/skin/win32/skin_font.h"
 #include "config/skin/win32/skin_loader.h"
 #include "config/skin/win32/window.h"
 
 #include <string>
-
-// The face every caption and label is drawn in unless a window names another:
-// a proportional sans-serif that Windows has and Wine maps to Liberation Sans.
-constexpr wchar_t kSkinFontFace[] = L"Segoe UI";
 
 class CBitmapBtn : public CWindow {
 public:
@@ -32,6 +29,8 @@ public:
 
     // The pressed flag of the top-level window that holds this button.
     int PressedFlag() const;
+    // The font the caption is drawn in, made from the fields below.
+    UniqueFont CaptionFont() const;
 
     std::wstring caption;
     int fontHeight = 12;

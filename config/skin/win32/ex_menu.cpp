@@ -53,7 +53,7 @@ void CExMenu::DrawItem(const DRAWITEMSTRUCT& dis) {
     HDC dc = dis.hDC;
     const RECT& r = dis.rcItem;
     const SkinRect item{r.left, r.top, r.right, r.bottom};
-    const auto* node = static_cast<const CMenuItemNode*>(reinterpret_cast<CMenuItemDrawer*>(dis.itemData));
+    const auto* node = dynamic_cast<const CMenuItemNode*>(CMenuItemDrawer::FromItemData(dis.itemData));
     if (dis.itemID == 0 || dis.itemID == kMenuSeparatorId) {
         UniqueBrush fill(CreateSolidBrush(background));
         FillRect(dc, &r, fill.get());

@@ -27,6 +27,8 @@ struct CMenuItemNode final : CMenuItemDrawer {
 
 class CExMenu {
 public:
+    // font: the caller's, alive while the menu is shown; CreateMenuFont (skin_font.h)
+    // for every menu of the program.
     explicit CExMenu(HFONT font);
     ~CExMenu();
     CExMenu(const CExMenu&) = delete;

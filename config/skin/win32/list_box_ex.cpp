@@ -108,10 +108,25 @@ void CListBoxEx::Commit() {
     }
     SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     CloseEdit();
-    if (!text.empty() && inserted >= 0)
+    if (!text.empty() && inserted >= 0) {
+        committed_.push_back({static_cast<int>(inserted), text});
         PostMessageW(parent_, kListEditDoneMessage, static_cast<WPARAM>(inserted), listId);
-    else
+    } else
         PostMessageW(parent_, kListEditDroppedMessage, static_cast<WPARAM>(index), listId);
+}
+
+bool CListBoxEx::TakeCommittedText(int index, std::wstring* text) {
+    // Notices arrive in the order they were posted: older entries were for notices
+    // that never came (the owner was busy dying), not for this one.
+    while (!committed_.empty()) {
+        CommittedEdit edit = std::move(committed_.front());
+        committed_.pop_front();
+        if (edit.index == index) {
+            *text = std::move(edit.text);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CListBoxEx::CancelEdit() {
@@ -169,12 +184,6 @@ LRESULT CALLBACK CListBoxEx::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
     }
     return CallWindowProcW(previous, hwnd, msg, wp, lp);
-}
-
-bool CListBoxEx::PreTranslateMessage(MSG& msg) {
-    if (msg.hwnd == hwnd_ && msg.message == WM_KEYDOWN && msg.wParam == VK_DELETE && !edit_)
-        PostMessageW(parent_, kListDeleteKeyMessage, 0, 0);
-    return CWindow::PreTranslateMessage(msg);
 }
 
 bool CListBoxEx::OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -281,6 +290,12 @@ LRESULT CListBoxEx::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             SetBkColor(reinterpret_cast<HDC>(wp), BackgroundColour());
             return reinterpret_cast<LRESULT>(backgroundBrush);
         }
+        return DefaultProc(msg, wp, lp);
+    case WM_KEYDOWN:
+        // Here rather than before dispatch, so the key counts under every loop
+        // (a message box's, the system's dialogs'), not only under ours.
+        if (wp == VK_DELETE && !edit_)
+            PostMessageW(parent_, kListDeleteKeyMessage, 0, 0);
         return DefaultProc(msg, wp, lp);
     case WM_RBUTTONDOWN:
         PostMessageW(parent_, kListRightClickMessage, 0, listId);

@@ -1,12 +1,17 @@
 // The owner-drawn list box with an optional picture before each text and
 // in-place editing (one open edit per list, found through the list itself); it tells its owner about finished
 // edits, dropped edits (Escape, or no text), the Delete key and right clicks with posted messages.
+// The text of a finished edit stays with the list until the owner takes it with
+// the notice: by then the list may already show other lines.
 #pragma once
 
 #include "base/window_messages.h"
 #include "config/skin/list_metrics.h"
 #include "base/win32/handles.h"
 #include "config/skin/win32/window.h"
+
+#include <deque>
+#include <string>
 
 constexpr DWORD kListBoxExStyle = 0x50200061;
 
@@ -23,6 +28,9 @@ public:
     HWND EditBox() const { return edit_; }
     // Scrolls as little as needed for the whole line to show.
     void ScrollIntoView(int index);
+    // The text of the edit that ended as line index (message 1524 with wParam
+    // index), taken once; false when no such edit is waiting.
+    bool TakeCommittedText(int index, std::wstring* text);
 
     int listId = 0;
     COLORREF selectedTextColour;
@@ -32,8 +40,6 @@ public:
     int iconHeight = kListIconHeight;
     HBRUSH backgroundBrush = nullptr; // the owner's
     int noHide = 0;
-
-    bool PreTranslateMessage(MSG& msg) override;
 
 protected:
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -54,4 +60,9 @@ private:
     HWND edit_ = nullptr;
     WNDPROC editPrevious_ = nullptr;
     UINT editKeyDown_ = 0; // Enter or Escape went down in the open edit
+    struct CommittedEdit {
+        int index;
+        std::wstring text;
+    };
+    std::deque<CommittedEdit> committed_; // in the order of their notices
 };

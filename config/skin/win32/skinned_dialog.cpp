@@ -42,15 +42,17 @@ void CSkinnedDialog::DrawLabel(HDC dc, const std::wstring& text, RECT rect, int 
                                COLORREF colour, UINT format) {
     // Placed and sized in the art's own pixels, drawn at the art's scale.
     rect = Scaled(rect);
-    UniqueFont font(CreateFontW(Scaled(height), Scaled(width), 0, 0, weight, FALSE, FALSE, FALSE,
-                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    UniqueFont font = LabelFont(height, width, weight);
     SelectGuard selectFont(dc, font.get());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), -1, &rect, format | DT_NOPREFIX);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
+}
+
+UniqueFont CSkinnedDialog::LabelFont(int height, int width, int weight) {
+    return CreateSkinFont(height, width, weight);
 }
 
 void CSkinnedDialog::CentreOnOwner() {

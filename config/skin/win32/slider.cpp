@@ -95,9 +95,8 @@ void CPSlider::EndDrag() {
         ReleaseCapture();
     SetState(1);
     value_ = SliderValueAtRelease(geometry_, pressRect_, FromRect(RectInTrack()), pressValue_);
-    HWND track = GetParent(hwnd_);
-    PostMessageW(track, kSliderValueMessage, static_cast<WPARAM>(value_), id_);
-    PostMessageW(track, WM_LBUTTONUP, 0, 0);
+    // The thumb's own notice: the track reports the end of the drag to its parent.
+    PostMessageW(GetParent(hwnd_), kSliderValueMessage, static_cast<WPARAM>(value_), id_);
 }
 
 LRESULT CPSlider::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -225,6 +224,9 @@ LRESULT CClickSlider::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
     case kSliderValueMessage:
+        // The thumb was released: the owner reads the final value from it, as
+        // after a release on the track itself.
+        PostMessageW(parent_, kSliderDoneMessage, 0, id_);
         return 0;
     case WM_MOUSEMOVE:
         if (wp == MK_LBUTTON) {

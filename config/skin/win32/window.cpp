@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -36,12 +37,24 @@ ATOM RegisterFrameworkClass(WNDPROC proc) {
     return atom;
 }
 
-CMenuItemDrawer* MenuItemOf(ULONG_PTR itemData) {
-    auto* item = reinterpret_cast<CMenuItemDrawer*>(itemData);
-    return item && item->tag == CMenuItemDrawer::kTag ? item : nullptr;
+// The menu item drawers alive on this thread, the one that shows and draws its menus.
+std::unordered_set<CMenuItemDrawer*>& LiveDrawers() {
+    thread_local std::unordered_set<CMenuItemDrawer*> drawers;
+    return drawers;
 }
 
 } // namespace
+
+CMenuItemDrawer::CMenuItemDrawer() { LiveDrawers().insert(this); }
+
+CMenuItemDrawer::~CMenuItemDrawer() { LiveDrawers().erase(this); }
+
+CMenuItemDrawer* CMenuItemDrawer::FromItemData(ULONG_PTR itemData) {
+    // Compared as addresses only: nothing is read through data that is not ours.
+    const auto& drawers = LiveDrawers();
+    const auto it = drawers.find(reinterpret_cast<CMenuItemDrawer*>(itemData));
+    return it == drawers.end() ? nullptr : *it;
+}
 
 bool CWindow::OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
@@ -51,7 +64,7 @@ bool CWindow::ReflectToChild(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESUL
     case WM_DRAWITEM: {
         const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (dis->CtlType == ODT_MENU) {
-            CMenuItemDrawer* item = MenuItemOf(dis->itemData);
+            CMenuItemDrawer* item = CMenuItemDrawer::FromItemData(dis->itemData);
             if (!item)
                 return false;
             item->Draw(*dis);
@@ -64,7 +77,7 @@ bool CWindow::ReflectToChild(HWND parent, UINT msg, WPARAM wp, LPARAM lp, LRESUL
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
         if (mis->CtlType == ODT_MENU) {
-            CMenuItemDrawer* item = MenuItemOf(mis->itemData);
+            CMenuItemDrawer* item = CMenuItemDrawer::FromItemData(mis->itemData);
             if (!item)
                 return false;
             item->Measure(*mis);
@@ -301,13 +314,18 @@ INT_PTR CDialog::RunModal(DialogTemplate& tpl, HWND parent) {
     // Owned by the top-level window, which is the one to keep out of the way:
     // a dialog opened from a panel disables the main window.
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    if (!CreateChild(tpl, owner))
-        return -1;
+    // Modal from the start: a dialog that ends itself while it is built
+    // (OnCreate, OnInitDialog) keeps its window until the loop below and returns its result.
     modal_ = true;
+    if (!CreateChild(tpl, owner)) {
+        modal_ = false;
+        return -1;
+    }
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled)
         EnableWindow(owner, FALSE);
-    ShowWindow(hwnd_, SW_SHOW);
+    if (!ended_)
+        ShowWindow(hwnd_, SW_SHOW);
     MSG msg{};
     bool quit = false;
     // hwnd_ turns null at WM_NCDESTROY: the loop also ends when the owner's death takes the dialog along.

@@ -89,15 +89,21 @@ private:
 
 // An owner-drawn menu item carries a pointer to one of these as its item data,
 // so WM_MEASUREITEM and WM_DRAWITEM find the menu that drew it without guessing.
+// Each drawer is listed, while it lives, in a set of its thread: item data is
+// used only when it is the address of a listed drawer, so the data of menus
+// that are not ours (the system's, another library's) is never read.
 class CMenuItemDrawer {
 public:
-    static constexpr uint32_t kTag = 0x4D4E4B53; // marks our item data among any other
-    uint32_t tag = kTag;
     virtual void Measure(MEASUREITEMSTRUCT& mis) = 0;
     virtual void Draw(const DRAWITEMSTRUCT& dis) = 0;
+    // The drawer whose address itemData is, or null when it is none of this thread's.
+    static CMenuItemDrawer* FromItemData(ULONG_PTR itemData);
 
 protected:
-    ~CMenuItemDrawer() = default;
+    CMenuItemDrawer();
+    ~CMenuItemDrawer();
+    CMenuItemDrawer(const CMenuItemDrawer&) = delete;
+    CMenuItemDrawer& operator=(const CMenuItemDrawer&) = delete;
 };
 
 // An in-memory dialog template (DLGTEMPLATE with no controls, or a few edits).

@@ -235,6 +235,43 @@ TEST(MacroManagerWindow, ADelayTypedIntoTheEventListSaturatesAndEscapeKeepsTheOl
     }
 }
 
+// Clicking another macro while a delay is being edited ends the edit (the focus
+// leaves it) and shows the other macro's lines before the edit's notice arrives:
+// the typed delay still goes to the macro and event it was typed for.
+TEST(MacroManagerWindow, ADelayTypedAndLeftByClickingAnotherMacroGoesToItsOwnMacro) {
+    const MacroEntry first = MakeEntry(L"first", 1, {{4, kActionPress, 100}, {4, kActionRelease, 0}});
+    const MacroEntry second = MakeEntry(L"second", 1, {{5, kActionPress, 0}, {5, kActionRelease, 0}});
+    StoreScope store{first, second};
+    RecordingParent root;
+    int shownAfterClick = -1;
+    ScriptedManager dialog({
+        [](ScriptedManager& d) {
+            SendMessageW(d.ControlHandle(Control::EventList), LB_SETCURSEL, 1, 0);
+            PostMessageW(d.Handle(), WM_COMMAND, kCmdEditDelay, 0);
+        },
+        [&](ScriptedManager& d) {
+            HWND edit = d.Edit(Control::EventList);
+            ASSERT_TRUE(edit);
+            SetWindowTextW(edit, L"250");
+            HWND macros = d.ControlHandle(Control::MacroList);
+            RECT item{};
+            SendMessageW(macros, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+            const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            SendMessageW(macros, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(macros, WM_LBUTTONUP, 0, at);
+            shownAfterClick = d.Model().ShownIndex();
+        },
+        [](ScriptedManager& d) { d.End(); },
+    });
+    EXPECT_EQ(dialog.Run(root.Handle()), CDlgMacroMan::kCancel);
+    EXPECT_EQ(shownAfterClick, 1);
+    ASSERT_EQ(TheMacroStore().Count(), 2);
+    EXPECT_EQ(TheMacroStore().At(0).Events[0].DelayMs, 250);
+    EXPECT_EQ(TheMacroStore().At(1).EventCount, 2);
+    EXPECT_EQ(TheMacroStore().At(1).Events[0], second.Events[0]);
+    EXPECT_EQ(TheMacroStore().At(1).Events[1], second.Events[1]);
+}
+
 TEST(MacroManagerWindow, TheHookGoesWithAManagerEndedWhileItRecords) {
     enum class Ending { Quit, OwnerDestroyed };
     for (Ending ending : {Ending::Quit, Ending::OwnerDestroyed}) {

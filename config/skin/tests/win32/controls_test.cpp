@@ -173,6 +173,30 @@ TEST(SkinList, AddingCommitsWithEnterAndNotifies) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->wp, 3u);
     EXPECT_EQ(done->lp, 77);
+    std::wstring text;
+    EXPECT_TRUE(f.list.TakeCommittedText(3, &text));
+    EXPECT_EQ(text, L"four");
+    EXPECT_FALSE(f.list.TakeCommittedText(3, &text)); // taken once
+}
+
+// The owner may refill the list between the end of an edit and its notice: the
+// text typed comes with the notice, whatever the line shows by then.
+TEST(SkinList, TheCommittedTextOutlivesTheLinesShown) {
+    ListFixture f;
+    SendMessageW(f.list.Handle(), LB_SETCURSEL, 1, 0);
+    f.list.BeginEditSelected();
+    f.Type(L"250");
+    SendMessageW(f.list.EditBox(), WM_KILLFOCUS, 0, 0);
+    SendMessageW(f.list.Handle(), LB_RESETCONTENT, 0, 0);
+    for (const wchar_t* t : {L"A", L"B", L"C"})
+        SendMessageW(f.list.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    PumpMessages();
+    const RecordedMessage* done = f.parent.Last(kListEditDoneMessage);
+    ASSERT_NE(done, nullptr);
+    std::wstring text;
+    ASSERT_TRUE(f.list.TakeCommittedText(static_cast<int>(done->wp), &text));
+    EXPECT_EQ(text, L"250");
+    EXPECT_EQ(f.Text(static_cast<int>(done->wp)), L"B");
 }
 
 // The owner hears that the line is gone, so it can show its own lines again.
@@ -307,12 +331,38 @@ TEST(SkinList, WheelScrollsOneLineAndRightClickAndDeleteNotify) {
     EXPECT_EQ(SendMessageW(f.list.Handle(), LB_GETTOPINDEX, 0, 0), 0);
 
     SendMessageW(f.list.Handle(), WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
-    MSG del{f.list.Handle(), WM_KEYDOWN, VK_DELETE, 0, 0, {0, 0}};
-    CWindow::PreTranslateChain(del);
     PumpMessages();
     ASSERT_NE(f.parent.Last(kListRightClickMessage), nullptr);
     EXPECT_EQ(f.parent.Last(kListRightClickMessage)->lp, 77);
-    EXPECT_EQ(f.parent.Count(kListDeleteKeyMessage), 1u);
+}
+
+// The Delete key is the list's own message: it counts once whichever loop
+// dispatches it, ours or a loop of the system's (a message box, a file dialog),
+// and never while an in-place edit is open.
+TEST(SkinList, TheDeleteKeyNotifiesUnderEveryLoopButNotWhileEditing) {
+    const struct {
+        const char* what;
+        bool ourLoop;
+        bool editing;
+        size_t notices;
+    } cases[] = {
+        {"our loop", true, false, 1},
+        {"a loop of the system", false, false, 1},
+        {"an edit is open", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListFixture f;
+        if (c.editing)
+            f.list.BeginAddItem();
+        MSG del{f.list.Handle(), WM_KEYDOWN, VK_DELETE, 0, 0, {0, 0}};
+        if (!c.ourLoop || !CWindow::PreTranslateChain(del))
+            DispatchMessageW(&del);
+        PumpMessages();
+        EXPECT_EQ(f.parent.Count(kListDeleteKeyMessage), c.notices);
+        if (c.editing)
+            f.Key(VK_ESCAPE);
+    }
 }
 
 // --------------------------------------------------------------------- slider
@@ -354,6 +404,11 @@ TEST(SkinSlider, SetPosAndDragToTheLeftEndReleasesAtTheMaximum) {
     SendMessageW(thumb.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     EXPECT_EQ(thumb.Value(), 255);
     EXPECT_EQ(thumb.VisualState(), 1);
+    // The thumb tells its track with its own notice, never with a mouse message.
+    MSG queued;
+    EXPECT_FALSE(PeekMessageW(&queued, slider.Handle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    EXPECT_TRUE(
+        PeekMessageW(&queued, slider.Handle(), kSliderValueMessage, kSliderValueMessage, PM_NOREMOVE));
     PumpMessages();
     // The track relays the drag value (from before the move) turned round, then reports the release.
     const RecordedMessage* value = parent.Last(kSliderValueMessage);
@@ -361,8 +416,9 @@ TEST(SkinSlider, SetPosAndDragToTheLeftEndReleasesAtTheMaximum) {
     EXPECT_EQ(value->lp, 107);
     const int before = (232 - w) * (255 - 100) / 255;
     EXPECT_EQ(static_cast<int>(value->wp), 255 - 255 * before / (232 - w));
-    ASSERT_NE(parent.Last(kSliderDoneMessage), nullptr);
+    ASSERT_EQ(parent.Count(kSliderDoneMessage), 1u);
     EXPECT_EQ(parent.Last(kSliderDoneMessage)->lp, 107);
+    EXPECT_EQ(parent.Count(WM_LBUTTONUP), 0u);
 }
 
 TEST(SkinSlider, PressOnTheTrackLeavesTheThumbButStillReportsTheRelease) {
@@ -485,6 +541,52 @@ TEST(SkinMenu, OwnerDrawnItemsFindTheirOwnMenu) {
     }
 }
 
+// Owner-drawn items reach their owner through the same messages whoever made
+// them: item data that is not one of our live items is never read or called.
+TEST(SkinMenu, ItemDataThatIsNotOursIsLeftAlone) {
+    RecordingParent owner;
+    // Shaped like one of our items once was: a pointer, then a marker.
+    struct Foreign {
+        void* table;
+        uint32_t marker;
+    } foreign{nullptr, 0x4D4E4B53};
+    ULONG_PTR destroyed = 0;
+    {
+        CExMenu gone(nullptr);
+        gone.Attach(CreatePopupMenu());
+        gone.AppendItem(2001, L"gone", nullptr, -1);
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        ASSERT_TRUE(GetMenuItemInfoW(gone.Handle(), 0, TRUE, &info));
+        destroyed = info.dwItemData;
+    }
+    const struct {
+        const char* what;
+        ULONG_PTR data;
+    } cases[] = {
+        {"an index another library keeps", 3},
+        {"a record of another library", reinterpret_cast<ULONG_PTR>(&foreign)},
+        {"an item of a menu already destroyed", destroyed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MEASUREITEMSTRUCT mis{ODT_MENU, 0, 2001, 0, 7, c.data};
+        EXPECT_EQ(SendMessageW(owner.Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)), 0);
+        EXPECT_EQ(mis.itemHeight, 7u);
+        Canvas canvas(64, 20);
+        const COLORREF before = canvas.At(60, 1);
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_MENU;
+        dis.itemID = 2001;
+        dis.hDC = canvas.dc.get();
+        dis.rcItem = RECT{0, 0, 64, 20};
+        dis.itemData = c.data;
+        EXPECT_EQ(SendMessageW(owner.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)), 0);
+        EXPECT_EQ(canvas.At(60, 1), before);
+    }
+}
+
 TEST(SkinMenu, BorderIsOneOrangeAndTwoDarkFrames) {
     Canvas canvas(40, 40);
     DrawMenuBorder(canvas.dc.get(), RECT{100, 100, 140, 140});
@@ -494,6 +596,66 @@ TEST(SkinMenu, BorderIsOneOrangeAndTwoDarkFrames) {
     EXPECT_EQ(canvas.At(2, 20), static_cast<COLORREF>(0x121212));
     EXPECT_TRUE(InstallMenuBorderHook());
     EXPECT_TRUE(InstallMenuBorderHook());
+}
+
+// ---------------------------------------------------------------------- fonts
+
+struct FontFacts {
+    bool variablePitch = false;
+    std::wstring face;
+    int narrow = 0, wide = 0; // widths of "iiiiiiii" and "WWWWWWWW"
+};
+
+FontFacts FactsOf(HFONT font) {
+    Canvas canvas(4, 4);
+    SelectGuard select(canvas.dc.get(), font);
+    FontFacts facts;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(canvas.dc.get(), &tm);
+    facts.variablePitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0; // set means variable
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(canvas.dc.get(), LF_FACESIZE, face);
+    facts.face = face;
+    SIZE size{};
+    GetTextExtentPoint32W(canvas.dc.get(), L"iiiiiiii", 8, &size);
+    facts.narrow = size.cx;
+    GetTextExtentPoint32W(canvas.dc.get(), L"WWWWWWWW", 8, &size);
+    facts.wide = size.cx;
+    return facts;
+}
+
+// Captions, labels and menus are drawn in the skin's face, a proportional one,
+// never in a fixed-pitch face the system picks for want of a name.
+TEST(SkinFonts, CaptionsLabelsAndMenusAreProportionalInTheSkinFace) {
+    RecordingParent parent;
+    CBitmapBtn button, wide;
+    ASSERT_TRUE(button.Create(RECT{5, 5, 90, 30}, parent.Handle()));
+    ASSERT_TRUE(wide.Create(RECT{5, 40, 90, 65}, parent.Handle()));
+    wide.fontHeight = 18;
+    wide.fontWidth = 7;
+    const UniqueFont skinFace(CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                          FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    const FontFacts reference = FactsOf(skinFace.get());
+    ASSERT_FALSE(reference.face.empty());
+    const struct {
+        const char* what;
+        UniqueFont font;
+    } cases[] = {
+        {"button caption", button.CaptionFont()},
+        {"narrowed button caption", wide.CaptionFont()},
+        {"label", CSkinnedDialog::LabelFont(15, 0, 800)},
+        {"small label", CSkinnedDialog::LabelFont(11, 0, 400)},
+        {"menu", CreateMenuFont()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.font);
+        const FontFacts facts = FactsOf(c.font.get());
+        EXPECT_TRUE(facts.variablePitch);
+        EXPECT_EQ(facts.face, reference.face);
+        EXPECT_LT(facts.narrow, facts.wide);
+    }
 }
 
 // --------------------------------------------------- dialogs and the modal loop

@@ -104,6 +104,57 @@ TEST(SkinFramework, ADialogOpenedFromAPanelDisablesTheTopLevelWindow) {
     panel.Destroy();
 }
 
+// A dialog that ends itself while it is built (nothing to ask, say) is modal
+// from the start: its window lives until the build is over, and RunModal
+// returns its result and leaves the owner enabled.
+class EndsWhileBuilt : public CDialog {
+public:
+    enum class When { Create, InitDialog };
+    explicit EndsWhileBuilt(When when) : when_(when) {}
+    bool modalWhileBuilt = false;
+    bool aliveAfterEnd = false;
+
+protected:
+    bool OnCreate() override {
+        modalWhileBuilt = IsModalRunning();
+        if (when_ == When::Create)
+            EndDialog(11);
+        return true;
+    }
+    bool OnInitDialog() override {
+        if (when_ == When::InitDialog)
+            EndDialog(12);
+        aliveAfterEnd = IsWindow(hwnd_) != FALSE;
+        return true;
+    }
+
+private:
+    When when_;
+};
+
+TEST(SkinFramework, ADialogThatEndsWhileItIsBuiltReturnsItsResult) {
+    const struct {
+        EndsWhileBuilt::When when;
+        const char* what;
+        INT_PTR result;
+    } cases[] = {
+        {EndsWhileBuilt::When::Create, "in OnCreate", 11},
+        {EndsWhileBuilt::When::InitDialog, "in OnInitDialog", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingParent root;
+        EndsWhileBuilt dialog(c.when);
+        DialogTemplate tpl(WS_POPUP, 120, 80);
+        EXPECT_EQ(dialog.RunModal(tpl, root.Handle()), c.result);
+        EXPECT_TRUE(dialog.modalWhileBuilt);
+        EXPECT_TRUE(dialog.aliveAfterEnd);
+        EXPECT_EQ(dialog.Handle(), nullptr);
+        EXPECT_FALSE(dialog.IsModalRunning());
+        EXPECT_TRUE(IsWindowEnabled(root.Handle()));
+    }
+}
+
 TEST(SkinFramework, TheModalLoopEndsWhenItsOwnerDies) {
     auto root = std::make_unique<RecordingParent>();
     ScriptedDialog dialog;
