@@ -3,6 +3,7 @@
 #include "base/window_messages.h"
 #include "config/shell/palvex_state.h"
 #include "config/panels/win32/panel_menu.h"
+#include "config/skin/win32/skin_font.h"
 
 #include <cstring>
 
@@ -69,9 +70,7 @@ void CDlgLightCtrlPanel::BuildControls(const SkinPictures& pictures) {
         hueSlider_.Thumb().SetPos(SavedCopy().profiles[EditedProfile()].iCrlSliderPos);
     }
 
-    editFont_.reset(CreateFontW(Scaled(14), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    editFont_ = CreateSkinFont(14, 0, FW_BOLD);
     for (int c = 0; c < 3; ++c) {
         const RECT r = Scaled(kEditRects[c]);
         edits_[c] = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, r.left,

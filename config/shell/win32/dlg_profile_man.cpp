@@ -4,6 +4,7 @@
 #include "config/shell/palvex_state.h"
 #include "config/shell/profile_manager.h"
 #include "config/shell/win32/file_dialogs.h"
+#include "config/skin/win32/skin_font.h"
 
 #include <shlobj.h>
 
@@ -76,9 +77,7 @@ void CDlgProfileMan::BuildControls(const SkinPictures& pictures) {
     cancel_.SetCaption(Text(7));
     ok_.colours = cancel_.colours = kActionColours;
 
-    boxFont_.reset(CreateFontW(Scaled(15), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                               FF_SWISS | VARIABLE_PITCH, kSkinFontFace));
+    boxFont_ = CreateSkinFont(15, 0, FW_NORMAL);
     // Names are typed in capitals and scroll inside their box; the path box shows
     // what the browser chose and is not typed into.
     nameBox_ = CreateBox(1, WS_TABSTOP | ES_UPPERCASE);
