@@ -59,7 +59,8 @@ function(tremo_add_screen_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
-  # The session ends itself before CTest would kill it, so nothing is left running.
+  # The whole session, its display and prefix included, ends itself before CTest would
+  # kill it, so nothing is left running.
   math(EXPR limit "${T_TIMEOUT} - 40")
   add_test(NAME ${T_NAME}
     COMMAND ${CMAKE_COMMAND} -E env SESSION_SECONDS=${limit}

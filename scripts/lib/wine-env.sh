@@ -41,37 +41,42 @@ wine_env_reg() {
 # Creates the prefix unless it is marked ready for this Wine: no first-run dialogs, no
 # crash dialog, unmanaged windows. The mark (.tremo-ready, holding the Wine version) is
 # written only when every step succeeded; a failed creation leaves no prefix behind.
-wine_env_prefix() {
+# No wine server is left running.
+wine_env_make_prefix() {
   export WINEPREFIX=$1
   local version
   version=$(wine_env_version)
   [ -n "$version" ] || { echo "wine-env: wine does not run (scripts/setup installs it)" >&2; return 1; }
-  if [ "$(cat "$WINEPREFIX/.tremo-ready" 2>/dev/null)" != "$version" ]; then
-    if [ -e "$WINEPREFIX" ]; then
-      echo "wine-env: making $WINEPREFIX again for $version" >&2
-      wineserver -k >/dev/null 2>&1 || true
-      timeout 30 wineserver -w >/dev/null 2>&1 || true
-    fi
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    local ok=1
-    timeout --foreground 180 wineboot -i </dev/null >"$WINEPREFIX.log" 2>&1 || ok=0
-    [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 || ok=0
-    [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N || ok=0
-    [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N || ok=0
-    # The server writes the registry files when it ends.
+  [ "$(cat "$WINEPREFIX/.tremo-ready" 2>/dev/null)" = "$version" ] && return 0
+  if [ -e "$WINEPREFIX" ]; then
+    echo "wine-env: making $WINEPREFIX again for $version" >&2
     wineserver -k >/dev/null 2>&1 || true
-    timeout 60 wineserver -w >/dev/null 2>&1 || true
-    [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/user.reg" ] &&
-      [ -d "$WINEPREFIX/drive_c/windows/system32" ] || ok=0
-    if [ "$ok" != 1 ]; then
-      echo "wine-env: making the Wine prefix $WINEPREFIX failed; the last lines of $WINEPREFIX.log:" >&2
-      tail -n 15 "$WINEPREFIX.log" >&2
-      rm -rf "$WINEPREFIX"
-      return 1
-    fi
-    echo "$version" >"$WINEPREFIX/.tremo-ready"
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
   fi
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  local ok=1
+  timeout --foreground 180 wineboot -i </dev/null >"$WINEPREFIX.log" 2>&1 || ok=0
+  [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 || ok=0
+  [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N || ok=0
+  [ "$ok" = 1 ] && wine_env_reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N || ok=0
+  # The server writes the registry files when it ends.
+  wineserver -k >/dev/null 2>&1 || true
+  timeout 60 wineserver -w >/dev/null 2>&1 || true
+  [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/user.reg" ] &&
+    [ -d "$WINEPREFIX/drive_c/windows/system32" ] || ok=0
+  if [ "$ok" != 1 ]; then
+    echo "wine-env: making the Wine prefix $WINEPREFIX failed; the last lines of $WINEPREFIX.log:" >&2
+    tail -n 15 "$WINEPREFIX.log" >&2
+    rm -rf "$WINEPREFIX"
+    return 1
+  fi
+  echo "$version" >"$WINEPREFIX/.tremo-ready"
+}
+
+# The prefix, made if needed, with its wine server kept alive and Wine's services started.
+wine_env_prefix() {
+  wine_env_make_prefix "$1" || return 1
   # A persistent server: programs start in milliseconds and helpers hold no pipes open.
   wineserver -p >/dev/null 2>&1 </dev/null
   # The first program starts Wine's own services (explorer, services, plugplay); start
@@ -79,28 +84,39 @@ wine_env_prefix() {
   timeout --foreground 120 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Copies the prefix FROM (made, no server running) to TO, the system folders (nine
+# tenths of the size, never written in place) as hard links. The copy is marked ready
+# only once all of it is there; a copy that fails leaves nothing behind.
+wine_env_copy_prefix() {
+  local from=$1 to=$2 ok=1 shared
+  local -a status
+  rm -rf "$to"
+  mkdir -p "$to" || return 1
+  (cd "$from" && tar -c --exclude=./.tremo-ready --exclude=./drive_c/windows/system32 \
+    --exclude=./drive_c/windows/winsxs .) | (cd "$to" && tar -x)
+  status=("${PIPESTATUS[@]}")
+  [ "${status[0]}" = 0 ] && [ "${status[1]}" = 0 ] || ok=0
+  for shared in system32 winsxs; do
+    [ "$ok" = 1 ] && { cp -al "$from/drive_c/windows/$shared" "$to/drive_c/windows/$shared" || ok=0; }
+  done
+  [ "$ok" = 1 ] && cp "$from/.tremo-ready" "$to/.tremo-ready" && return 0
+  echo "wine-env: copying the Wine prefix $from to $to failed" >&2
+  rm -rf "$to"
+  return 1
+}
+
 # A fresh prefix at PREFIX, copied from a pristine one made once in TEMPLATE_DIR: a new
-# prefix takes 10-20 s, a copy a second. The system folders (nine tenths of the size,
-# never written in place) are hard links.
+# prefix takes 10-20 s, a copy a second. The template is made and copied under its lock,
+# so that no copy sees it half-made.
 wine_env_fresh_prefix() {
   local template=$1 prefix=$2
   mkdir -p "$template"
   (
     flock 9
-    if [ "$(cat "$template/prefix/.tremo-ready" 2>/dev/null)" != "$(wine_env_version)" ]; then
-      wine_env_prefix "$template/prefix" >/dev/null 2>"$template/create.log" || { cat "$template/create.log" >&2; exit 1; }
-      wineserver -k >/dev/null 2>&1 || true
-      timeout 60 wineserver -w >/dev/null 2>&1 || true
-    fi
+    wine_env_make_prefix "$template/prefix" >/dev/null 2>"$template/create.log" ||
+      { cat "$template/create.log" >&2; exit 1; }
+    wine_env_copy_prefix "$template/prefix" "$prefix"
   ) 9>"$template/lock" || return 1
-  rm -rf "$prefix"
-  mkdir -p "$prefix"
-  (cd "$template/prefix" && tar -c --exclude=./drive_c/windows/system32 --exclude=./drive_c/windows/winsxs .) |
-    (cd "$prefix" && tar -x) || return 1
-  local shared
-  for shared in system32 winsxs; do
-    cp -al "$template/prefix/drive_c/windows/$shared" "$prefix/drive_c/windows/$shared" || return 1
-  done
   wine_env_prefix "$prefix"
 }
 

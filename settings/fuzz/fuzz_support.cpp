@@ -3,21 +3,68 @@
 #include "settings/settings_block.h"
 #include "settings/text_utf16.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
-#include <unordered_set>
 
 namespace {
 
-// 64-bit hashes of the inputs; two different inputs with one hash are too rare to matter.
-std::unordered_set<size_t>* g_seen = nullptr;
-size_t g_calls = 0;
+// 64-bit hashes of the inputs (two different inputs with one hash are too rare to
+// matter), in an open-addressing table allocated once before the fuzzing starts:
+// libFuzzer runs an input a second time, and counts that run, whenever it allocated
+// more than it freed, so the tally itself must not allocate per input. 2^26 slots
+// (512 MiB of address space, touched only as it fills) hold the fastest target's
+// four minutes; three quarters full, it stops counting and says so.
+constexpr size_t kSlots = size_t{1} << 26;
+constexpr size_t kMostDistinct = kSlots / 4 * 3;
+
+void PrintTally();
+
+// Made before main, so before libFuzzer watches allocations.
+struct Tally {
+    Tally() : slots(static_cast<uint64_t*>(std::calloc(kSlots, sizeof(uint64_t)))) {
+        std::atexit(PrintTally);
+    }
+    uint64_t* slots; // 0 marks a free slot
+    size_t distinct = 0;
+    size_t calls = 0;
+    bool full = false;
+};
+Tally g_tally;
 
 void PrintTally() {
-    std::fprintf(stderr, "tally: inputs %zu\n", g_calls);
-    std::fprintf(stderr, "tally: distinct inputs %zu\n", g_seen ? g_seen->size() : size_t{0});
+    std::fprintf(stderr, "tally: inputs %zu\n", g_tally.calls);
+    if (!g_tally.slots) {
+        std::fprintf(stderr, "tally: distinct inputs ? (no memory for the table)\n");
+        return;
+    }
+    std::fprintf(stderr, "tally: distinct inputs %s%zu\n", g_tally.full ? ">=" : "", g_tally.distinct);
+    if (g_tally.full) {
+        std::fprintf(stderr,
+                     "tally: the table of distinct inputs filled up; later new inputs were not counted\n");
+    }
+}
+
+void Remember(uint64_t hash) {
+    if (hash == 0) {
+        hash = 1;
+    }
+    for (size_t i = hash & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+        if (g_tally.slots[i] == hash) {
+            return;
+        }
+        if (g_tally.slots[i] == 0) {
+            if (g_tally.distinct == kMostDistinct) {
+                g_tally.full = true;
+                return;
+            }
+            g_tally.slots[i] = hash;
+            ++g_tally.distinct;
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -30,13 +77,10 @@ void FuzzCheck(bool condition, const char* what) {
 }
 
 void TallyInput(const uint8_t* data, size_t size) {
-    if (!g_seen) {
-        g_seen = new std::unordered_set<size_t>();
-        std::atexit(PrintTally);
+    ++g_tally.calls;
+    if (g_tally.slots) {
+        Remember(std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size)));
     }
-    ++g_calls;
-    g_seen->insert(
-        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
 namespace {

@@ -65,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   again->tail.KeyboardPlugIn == loaded->tail.KeyboardPlugIn,
               "Config.ini did not read back as saved");
     for (int p = 0; p < kProfileCount; ++p) {
-        FuzzCheck(SameStoredFields(again->profiles[p], loaded->profiles[p]),
-                  "a profile did not read back as saved");
+        ProfileRecord& expected = loaded->profiles[p];
+        NamesAsSaved(expected);
+        FuzzCheck(SameStoredFields(again->profiles[p], expected), "a profile did not read back as saved");
     }
     SetFileSystem(nullptr);
     return 0;

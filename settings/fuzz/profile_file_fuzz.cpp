@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TallyInput(data, size);
+    // Forgets the step log: grown by every run, it would make libFuzzer run each input
+    // twice to look for a leak.
+    g_disk->Restart(false);
     g_disk->PutFile(kImport, std::string(reinterpret_cast<const char*>(data), size));
     g_disk->RemoveFile(kExport);
 

@@ -154,6 +154,17 @@ TEST(IniDocument, UnnamedSectionJoinsTheOneBeforeOnWrite) {
     EXPECT_EQ(Ascii(doc.Serialize()), "[a]\r\nx=2\r\nx=1\r\nk=v\r\n");
 }
 
+// Runs of nameless lines are read as one; a "[]" header written away can bring two
+// runs together, so such a file changes once more at its second write, as with the
+// platform's functions.
+TEST(IniDocument, NamelessLinesMeetingOverAnUnnamedSectionAreOneAfterTheNextRead) {
+    IniDocument doc = Doc(u"=\n[]\n=");
+    EXPECT_EQ(Ascii(doc.Serialize()), "=\r\n=\r\n");
+    IniDocument again = Doc(doc.Serialize());
+    EXPECT_EQ(Ascii(again.Serialize()), "=\r\n");
+    EXPECT_EQ(Ascii(Doc(again.Serialize()).Serialize()), "=\r\n");
+}
+
 TEST(IniDocument, KeyNamesInFileOrder) {
     const IniDocument doc = Doc(u"top=1\r\n[A]\r\nx=1\r\nbare\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
     std::vector<std::string> names;

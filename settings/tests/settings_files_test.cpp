@@ -251,6 +251,52 @@ TEST_F(SettingsFiles, NamesInAnyScriptSurviveASave) {
     EXPECT_EQ(FieldText(loaded->profiles[3].ProFileName), L"\u6210\u529F \U0001F3AE");
 }
 
+// A value lives on one line, and the platform's reader trims it and drops one pair of
+// enclosing quotes: a name goes through a save and a load as the file keeps it.
+TEST_F(SettingsFiles, NamesComeBackAsTheFileKeepsThem) {
+    const struct {
+        const wchar_t* saved;
+        const wchar_t* loaded;
+    } cases[] = {
+        {L"Race\rDay", L"Race Day"},          {L"Race\nDay", L"Race Day"},
+        {L"Race\r\nDay", L"Race  Day"},       {L"Racing\r", L"Racing"},
+        {L"  Racing  ", L"Racing"},           {L"\tRacing\u3000", L"Racing"},
+        {L"\"Racing\"", L"Racing"},           {L"'Racing'", L"Racing"},
+        {L"' \"Racing\" '", L" \"Racing\" "}, {L"\"\"", L""},
+        {L"\"Racing", L"\"Racing"},           {L"Racing'", L"Racing'"},
+        {L"\"Racing'", L"\"Racing'"},         {L"Ra \"cing\" day", L"Ra \"cing\" day"},
+    };
+    MakeFolders();
+    const std::wstring path = SettingsFolder() + L"names.gkp";
+    for (const auto& c : cases) {
+        auto block = MakeSampleBlock(22);
+        SetFieldText(block->profiles[0].ProFileName, c.saved);
+        SetFieldText(block->profiles[0].GameFile, c.saved);
+        ASSERT_EQ(WriteProfileFile(block->profiles[0], path), 1);
+        ASSERT_EQ(ReadProfileFile(block->profiles[1], path), 1);
+        EXPECT_EQ(FieldText(block->profiles[1].ProFileName), c.loaded) << "name " << Utf8FromWide(c.saved);
+        EXPECT_EQ(FieldText(block->profiles[1].GameFile), c.loaded) << "game " << Utf8FromWide(c.saved);
+    }
+}
+
+// Lines end at line feeds: a carriage return inside a line of a file is part of the
+// name until the next save writes it as a blank.
+TEST_F(SettingsFiles, CarriageReturnInsideANameBecomesABlankAtTheNextSave) {
+    MakeFolders();
+    ASSERT_TRUE(folder.Write(L"import.gkp", "[Setting]\r\nProFileName=Race\rDay\r\nGameFile=race\r.exe\r\n"));
+    auto block = MakeSampleBlock(23);
+    ProfileRecord& r = block->profiles[0];
+    ASSERT_EQ(ReadProfileFile(r, SettingsFolder() + L"import.gkp"), 1);
+    EXPECT_EQ(FieldText(r.ProFileName), L"Race\rDay");
+    EXPECT_EQ(FieldText(r.GameFile), L"race\r.exe");
+    ASSERT_EQ(WriteProfileFile(r, SettingsFolder() + L"export.gkp"), 1);
+    EXPECT_NE(Utf8OfFile(folder, L"export.gkp").find("\r\nProFileName=Race Day\r\nGameFile=race .exe\r\n"),
+              std::string::npos);
+    ASSERT_EQ(ReadProfileFile(block->profiles[1], SettingsFolder() + L"export.gkp"), 1);
+    EXPECT_EQ(FieldText(block->profiles[1].ProFileName), L"Race Day");
+    EXPECT_EQ(FieldText(block->profiles[1].GameFile), L"race .exe");
+}
+
 TEST_F(SettingsFiles, FailedWriteIsReportedAndKeepsTheOldFile) {
     FirstStart();
     auto block = MakeSampleBlock(15);

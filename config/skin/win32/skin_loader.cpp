@@ -1,13 +1,12 @@
 #include "config/skin/win32/skin_loader.h"
 
 #include "config/skin/mask_region.h"
+#include "config/skin/plain_bmp.h"
 #include "config/skin/win32/screen_scale.h"
 
 #include <ocidl.h>
 #include <olectl.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -107,37 +106,16 @@ void Attach(HBITMAP bitmap, UniqueBitmap& target, SIZE& size) {
         size = SIZE{info.bmWidth, info.bmHeight};
 }
 
-template <typename T> T ReadLe(const uint8_t* at) {
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
 } // namespace
 
 HBITMAP DecodePlainBmp(const uint8_t* data, size_t length) {
-    constexpr size_t kHeaders = 14 + sizeof(BITMAPINFOHEADER);
-    if (!data || length < kHeaders || data[0] != 'B' || data[1] != 'M')
-        return nullptr;
-    const uint32_t offBits = ReadLe<uint32_t>(data + 10);
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, data + 14, sizeof h);
-    // Only what the skin art is; other headers, depths and compressions (their colour
-    // tables, masks and alpha) are the system decoder's.
-    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 24 ||
-        h.biCompression != BI_RGB || h.biWidth <= 0 || h.biWidth > 32768 || h.biHeight == 0 ||
-        h.biHeight < -32768 || h.biHeight > 32768)
-        return nullptr;
-    const int width = h.biWidth;
-    const bool topDown = h.biHeight < 0;
-    const int rows = topDown ? -h.biHeight : h.biHeight;
-    const size_t stride = (static_cast<size_t>(width) * 24 + 31) / 32 * 4;
-    if (offBits < kHeaders || offBits > length || stride * static_cast<size_t>(rows) > length - offBits)
+    PlainBmp bmp;
+    if (!ReadPlainBmp(data, length, bmp))
         return nullptr;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = rows;
+    bi.bmiHeader.biWidth = bmp.width;
+    bi.bmiHeader.biHeight = bmp.height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
@@ -148,13 +126,11 @@ HBITMAP DecodePlainBmp(const uint8_t* data, size_t length) {
             DeleteObject(dib);
         return nullptr;
     }
-    // Both are bottom-up unless the file says otherwise; 32-bit pixels are blue, green, red, 0.
-    for (int r = 0; r < rows; ++r) {
-        const uint8_t* from = data + offBits + stride * static_cast<size_t>(topDown ? rows - 1 - r : r);
-        auto* to = static_cast<uint32_t*>(bits) + static_cast<size_t>(r) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x, from += 3)
-            to[x] = from[0] | (static_cast<uint32_t>(from[1]) << 8) | (static_cast<uint32_t>(from[2]) << 16);
-    }
+    // The DIB section is bottom-up: its first row in memory is the bottom image row.
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int r = 0; r < bmp.height; ++r)
+        PlainBmpRowToPixels32(data + bmp.RowAt(bmp.height - 1 - r), bmp.width,
+                              pixels + static_cast<size_t>(r) * static_cast<size_t>(bmp.width));
     return dib;
 }
 

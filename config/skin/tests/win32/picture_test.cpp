@@ -1,5 +1,6 @@
 // Skin pictures read directly from uncompressed 24-bit BMP files give the pixels
 // the system picture decoder gives; every other file goes to that decoder.
+#include "config/skin/tests/bmp_file.h"
 #include "config/skin/win32/skin_loader.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +14,7 @@
 
 namespace {
 
-// A BMP file of width x height with pixel (x, y) = colour(x, y) as 0x00RRGGBB, rows
-// bottom-up unless topDown; 24 bits per pixel, rows padded to four bytes.
-std::vector<uint8_t> MakeBmp(int width, int height, bool topDown,
-                             const std::function<uint32_t(int, int)>& colour) {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> file(54 + stride * static_cast<size_t>(height), 0);
-    BITMAPFILEHEADER fh{};
-    fh.bfType = 0x4D42;
-    fh.bfSize = static_cast<DWORD>(file.size());
-    fh.bfOffBits = 54;
-    BITMAPINFOHEADER ih{};
-    ih.biSize = sizeof ih;
-    ih.biWidth = width;
-    ih.biHeight = topDown ? -height : height;
-    ih.biPlanes = 1;
-    ih.biBitCount = 24;
-    ih.biCompression = BI_RGB;
-    std::memcpy(file.data(), &fh, sizeof fh);
-    std::memcpy(file.data() + 14, &ih, sizeof ih);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = file.data() + 54 + stride * static_cast<size_t>(topDown ? y : height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            row[x * 3] = static_cast<uint8_t>(c);
-            row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(c >> 16);
-        }
-    }
-    return file;
-}
-
-uint32_t Pattern(int x, int y) { return 0x00102030u + static_cast<uint32_t>(x * 0x0B0701 + y * 0x050D03); }
+using bmp_file::Pattern;
 
 std::wstring TempFile(const wchar_t* name, const std::vector<uint8_t>& bytes) {
     wchar_t folder[MAX_PATH];
@@ -76,7 +46,7 @@ TEST(SkinPicture, PlainBmpGivesTheSystemDecodersPixels) {
     // Width 5: three bytes of padding per row.
     for (const bool topDown : {false, true}) {
         SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
-        const auto bytes = MakeBmp(5, 3, topDown, Pattern);
+        const auto bytes = bmp_file::Make(5, 3, topDown, Pattern);
         UniqueBitmap direct(DecodePlainBmp(bytes.data(), bytes.size()));
         ASSERT_TRUE(direct);
         const std::wstring path = TempFile(L"skin-picture-test.bmp", bytes);
@@ -100,7 +70,7 @@ TEST(SkinPicture, PlainBmpGivesTheSystemDecodersPixels) {
 }
 
 TEST(SkinPicture, AnythingButAPlainBmpIsLeftToTheSystemDecoder) {
-    const auto good = MakeBmp(4, 2, false, Pattern);
+    const auto good = bmp_file::Make(4, 2, false, Pattern);
     auto header = [](std::vector<uint8_t> bytes, const std::function<void(BITMAPINFOHEADER&)>& change) {
         BITMAPINFOHEADER h;
         std::memcpy(&h, bytes.data() + 14, sizeof h);
