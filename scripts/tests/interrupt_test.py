@@ -13,43 +13,16 @@ import os
 import signal
 import subprocess
 import sys
-import time
+
+from marked_processes import Mark, describe, wait_for
 
 ROOT, BUILD = sys.argv[1:3]
 SIM = os.path.join(ROOT, "scripts", "sim")
 SIM_DIR = os.path.join(BUILD, "windows", "sim-interrupt")
-MARK = f"TREMO_INTERRUPT_TEST={os.getpid()}".encode()
-ENV = dict(os.environ, BUILD_DIR=BUILD, SIM_DIR=SIM_DIR, TREMO_INTERRUPT_TEST=str(os.getpid()))
+MARK = Mark("TREMO_INTERRUPT_TEST")
+ENV = MARK.environment(BUILD_DIR=BUILD, SIM_DIR=SIM_DIR)
 for name in ("WINEPREFIX", "WINESERVER"):
     ENV.pop(name, None)
-
-
-def marked():
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit() or int(pid) == os.getpid():
-            continue
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                if MARK in f.read().split(b"\0"):
-                    pids.append(int(pid))
-        except OSError:
-            pass
-    return pids
-
-
-def wait_for(condition, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
-
-
-def describe(pids):
-    r = subprocess.run(["ps", "-o", "pid=,args=", "-p", ",".join(map(str, pids))], capture_output=True, text=True)
-    return r.stdout.strip()
 
 
 def main():
@@ -61,31 +34,31 @@ def main():
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     started = wait_for(lambda: os.path.exists(os.path.join(SIM_DIR, "x11", "xvfb.pid")) and
                        os.path.isdir(os.path.join(SIM_DIR, "prefix", "drive_c")), 120)
-    running = len(marked())
+    running = len(MARK.processes())
     os.killpg(start.pid, signal.SIGINT)
     rc = start.wait(120)
     if not started:
         failures.append("the start never had a display and a prefix")
     elif rc != 130:
         failures.append(f"an interrupted start ended with {rc}, not 130")
-    if not wait_for(lambda: not marked(), 20):
-        left = marked()
+    if not wait_for(lambda: not MARK.processes(), 20):
+        left = MARK.processes()
         failures.append(f"an interrupted start left {len(left)} processes:\n{describe(left)}")
-    print(f"interrupted start: {running} processes running, {len(marked())} left")
+    print(f"interrupted start: {running} processes running, {len(MARK.processes())} left")
 
     # A whole start, then stop.
     r = subprocess.run([SIM, "start", "--no-tremo"], env=ENV, stdin=subprocess.DEVNULL, capture_output=True,
                        text=True, timeout=150)
-    running = len(marked())
+    running = len(MARK.processes())
     if r.returncode != 0 or running == 0:
         failures.append(f"the start failed ({r.returncode}): {r.stderr.strip()}")
     subprocess.run([SIM, "stop"], env=ENV, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-    if not wait_for(lambda: not marked(), 20):
-        left = marked()
+    if not wait_for(lambda: not MARK.processes(), 20):
+        left = MARK.processes()
         failures.append(f"scripts/sim stop left {len(left)} processes:\n{describe(left)}")
-    print(f"stopped simulation: {running} processes running, {len(marked())} left")
+    print(f"stopped simulation: {running} processes running, {len(MARK.processes())} left")
 
-    left = marked()
+    left = MARK.processes()
     for pid in left:
         os.kill(pid, signal.SIGKILL)
     for f in failures:

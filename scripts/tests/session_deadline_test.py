@@ -15,12 +15,14 @@ import subprocess
 import sys
 import time
 
+from marked_processes import Mark, describe, wait_for
+
 ROOT, WINDOWS = sys.argv[1:3]
 DEADLINE = os.path.join(ROOT, "scripts", "lib", "session-deadline")
 SESSION = os.path.join(WINDOWS, "session-deadline-test")
 READY = os.path.join(SESSION, "ready")
-MARK = f"TREMO_DEADLINE_TEST={os.getpid()}".encode()
-ENV = dict(os.environ, TREMO_DEADLINE_TEST=str(os.getpid()))
+MARK = Mark("TREMO_DEADLINE_TEST")
+ENV = MARK.environment()
 for name in ("WINEPREFIX", "WINESERVER", "DISPLAY"):
     ENV.pop(name, None)
 
@@ -30,34 +32,6 @@ SESSION_THEN_HANG = ["bash", "-c", '. "$0/scripts/lib/wine-env.sh" && wine_env_c
                      'WINE_ENV_OWN_DISPLAY=1 wine_env_display "$1/x11" && '
                      'wine_env_fresh_prefix "$2/sim-template" "$1/prefix" && touch "$1/ready" && exec sleep 600',
                      ROOT, SESSION, WINDOWS]
-
-
-def marked():
-    pids = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit() or int(pid) == os.getpid():
-            continue
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as f:
-                if MARK in f.read().split(b"\0"):
-                    pids.append(int(pid))
-        except OSError:
-            pass
-    return pids
-
-
-def wait_for(condition, seconds):
-    end = time.time() + seconds
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
-
-
-def describe(pids):
-    r = subprocess.run(["ps", "-o", "pid=,args=", "-p", ",".join(map(str, pids))], capture_output=True, text=True)
-    return r.stdout.strip()
 
 
 def start(seconds, command):
@@ -72,14 +46,14 @@ def main():
     failures = []
 
     def check_nothing_left(case):
-        if not wait_for(lambda: not marked(), 20):
-            left = marked()
+        if not wait_for(lambda: not MARK.processes(), 20):
+            left = MARK.processes()
             failures.append(f"{case}: {len(left)} processes left:\n{describe(left)}")
 
     # Ctrl-C once the session runs (this also makes the build's pristine prefix, if needed).
     runner = start(280, SESSION_THEN_HANG)
     ready = wait_for(lambda: os.path.exists(READY), 150)
-    running = len(marked())
+    running = len(MARK.processes())
     os.killpg(runner.pid, signal.SIGINT)
     rc = runner.wait(120)
     if not ready:
@@ -87,13 +61,13 @@ def main():
     elif rc != 130:
         failures.append(f"interrupted: the runner ended with {rc}, not 130")
     check_nothing_left("interrupted")
-    print(f"interrupted runner: {running} processes running, {len(marked())} left")
+    print(f"interrupted runner: {running} processes running, {len(MARK.processes())} left")
 
     # The deadline passes while the test hangs, with its session running.
     began = time.time()
     runner = start(25, SESSION_THEN_HANG)
     ready = wait_for(lambda: os.path.exists(READY), 25)
-    running = len(marked())
+    running = len(MARK.processes())
     rc = runner.wait(90)
     took = time.time() - began
     message = runner.stderr.read()
@@ -107,7 +81,7 @@ def main():
         failures.append(f"deadline: the runner took {took:.0f} s to end after a deadline of 25 s")
     check_nothing_left("deadline")
     print(f"runner past its deadline: {running} processes running, ended after {took:.0f} s, "
-          f"{len(marked())} left")
+          f"{len(MARK.processes())} left")
 
     # The deadline passes while the session is still starting.
     runner = start(2, SESSION_THEN_HANG)
@@ -125,7 +99,7 @@ def main():
         failures.append(f"in time: the runner ended with {rc} ({message.strip()!r}), not 3")
     check_nothing_left("in time")
 
-    left = marked()
+    left = MARK.processes()
     for pid in left:
         os.kill(pid, signal.SIGKILL)
     for f in failures:

@@ -93,6 +93,13 @@ void PostText(HWND to, const std::wstring& text) {
         PostMessageW(to, WM_CHAR, c, 1);
 }
 
+// The first step of a delay edit: the delay under the first event, chosen through
+// the context menu's command.
+void EditFirstDelay(ScriptedManager& d) {
+    SendMessageW(d.ControlHandle(Control::EventList), LB_SETCURSEL, 1, 0);
+    PostMessageW(d.Handle(), WM_COMMAND, kCmdEditDelay, 0);
+}
+
 struct StoreScope {
     explicit StoreScope(std::initializer_list<MacroEntry> entries) {
         TheMacroStore().Clear();
@@ -212,10 +219,7 @@ TEST(MacroManagerWindow, ADelayTypedIntoTheEventListSaturatesAndEscapeKeepsTheOl
         RecordingParent root;
         std::vector<std::wstring> lines;
         ScriptedManager dialog({
-            [](ScriptedManager& d) {
-                SendMessageW(d.ControlHandle(Control::EventList), LB_SETCURSEL, 1, 0);
-                PostMessageW(d.Handle(), WM_COMMAND, kCmdEditDelay, 0);
-            },
+            EditFirstDelay,
             [&](ScriptedManager& d) {
                 HWND edit = d.Edit(Control::EventList);
                 ASSERT_TRUE(edit);
@@ -245,10 +249,7 @@ TEST(MacroManagerWindow, ADelayTypedAndLeftByClickingAnotherMacroGoesToItsOwnMac
     RecordingParent root;
     int shownAfterClick = -1;
     ScriptedManager dialog({
-        [](ScriptedManager& d) {
-            SendMessageW(d.ControlHandle(Control::EventList), LB_SETCURSEL, 1, 0);
-            PostMessageW(d.Handle(), WM_COMMAND, kCmdEditDelay, 0);
-        },
+        EditFirstDelay,
         [&](ScriptedManager& d) {
             HWND edit = d.Edit(Control::EventList);
             ASSERT_TRUE(edit);
