@@ -58,12 +58,7 @@ def main():
         failures.append(f"scripts/sim stop left {len(left)} processes:\n{describe(left)}")
     print(f"stopped simulation: {running} processes running, {len(MARK.processes())} left")
 
-    left = MARK.processes()
-    for pid in left:
-        os.kill(pid, signal.SIGKILL)
-    for f in failures:
-        print("FAIL " + f)
-    return 1 if failures else 0
+    return MARK.finish(failures)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """The processes that carry a test's mark in their environment, so a test of the scripts
 can tell what they left running."""
 import os
+import signal
 import subprocess
 import time
 
@@ -27,6 +28,14 @@ class Mark:
             except OSError:
                 pass
         return pids
+
+    def finish(self, failures):
+        """Ends whatever the test left running, prints its failures and gives its exit code."""
+        for pid in self.processes():
+            os.kill(pid, signal.SIGKILL)
+        for f in failures:
+            print("FAIL " + f)
+        return 1 if failures else 0
 
 
 def wait_for(condition, seconds):

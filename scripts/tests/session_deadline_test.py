@@ -99,12 +99,7 @@ def main():
         failures.append(f"in time: the runner ended with {rc} ({message.strip()!r}), not 3")
     check_nothing_left("in time")
 
-    left = MARK.processes()
-    for pid in left:
-        os.kill(pid, signal.SIGKILL)
-    for f in failures:
-        print("FAIL " + f)
-    return 1 if failures else 0
+    return MARK.finish(failures)
 
 
 if __name__ == "__main__":
