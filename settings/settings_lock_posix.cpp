@@ -1,7 +1,10 @@
 #include "settings/settings_lock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -9,7 +12,9 @@ namespace {
 
 // Without a second program beside it, the lock only has to serialise this process's
 // threads. Owner and depth by hand: the timed waits of std::recursive_timed_mutex are
-// invisible to ThreadSanitizer, which then reports every release as wrong.
+// invisible to ThreadSanitizer, which then reports every release as wrong. Waiters are
+// served in the order they came, as the named mutex serves them on Windows: a thread
+// that saves again and again must not keep another waiting past its time limit.
 class InProcessSettingsLock : public SettingsLock {
 public:
     bool Acquire(uint32_t timeoutMs) override {
@@ -19,8 +24,16 @@ public:
             ++depth_;
             return true;
         }
-        if (!free_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return depth_ == 0; }))
+        const uint64_t ticket = nextTicket_++;
+        waiting_.push_back(ticket);
+        const bool turn = free_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                         [&] { return depth_ == 0 && waiting_.front() == ticket; });
+        waiting_.erase(std::find(waiting_.begin(), waiting_.end(), ticket));
+        if (!turn) {
+            // The one behind may be first now.
+            free_.notify_all();
             return false;
+        }
         owner_ = self;
         depth_ = 1;
         return true;
@@ -28,12 +41,14 @@ public:
     void Release() override {
         std::lock_guard<std::mutex> hold(mutex_);
         if (depth_ > 0 && owner_ == std::this_thread::get_id() && --depth_ == 0)
-            free_.notify_one();
+            free_.notify_all();
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable free_;
+    std::deque<uint64_t> waiting_;
+    uint64_t nextTicket_ = 0;
     std::thread::id owner_;
     int depth_ = 0;
 };
