@@ -368,6 +368,18 @@ bool IniDocument::SetString(std::u16string_view section, std::u16string_view key
     return Store(FindOrCreateKey(section, key), OneLine(value.substr(lead)));
 }
 
+bool IniDocument::SetText(std::u16string_view section, std::u16string_view key, std::u16string_view text) {
+    std::u16string value = OneLine(text);
+    const bool changesOnRead =
+        !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                           (value.size() > 1 && (value.front() == u'"' || value.front() == u'\'') &&
+                            value.back() == value.front()));
+    if (changesOnRead) {
+        value = u'"' + value + u'"';
+    }
+    return SetString(section, key, value);
+}
+
 bool IniDocument::SetInt(std::u16string_view section, std::u16string_view key, int32_t value) {
     std::string digits = std::to_string(value);
     return SetString(section, key, std::u16string(digits.begin(), digits.end()));

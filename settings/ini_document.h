@@ -46,6 +46,11 @@ public:
     // WritePrivateProfileStringW: creates the section and key when missing.
     // Each setter returns whether the document changed.
     bool SetString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    // A text that GetString (ours or the platform's) reads back as it was: the writer
+    // drops leading blanks and the reader trailing ones and one pair of enclosing
+    // quotes, so a text that would lose any of them is written inside quotes. Line
+    // breaks cannot live in a value and are written as blanks.
+    bool SetText(std::u16string_view section, std::u16string_view key, std::u16string_view text);
     bool SetInt(std::u16string_view section, std::u16string_view key, int32_t value);
     // WritePrivateProfileStructW: upper-case hexadecimal pairs plus the checksum pair.
     bool SetStruct(std::u16string_view section, std::u16string_view key, const void* data, size_t size);

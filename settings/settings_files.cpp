@@ -92,8 +92,8 @@ void FillProfile(ProfileRecord& r, const IniDocument& doc, Missing missing = Mis
 }
 
 bool StoreProfile(const ProfileRecord& r, IniDocument& doc) {
-    bool changed = doc.SetString(kSetting, u"ProFileName", StoredText(r.ProFileName, 250));
-    changed |= doc.SetString(kSetting, u"GameFile", StoredText(r.GameFile, 500));
+    bool changed = doc.SetText(kSetting, u"ProFileName", StoredText(r.ProFileName, 250));
+    changed |= doc.SetText(kSetting, u"GameFile", StoredText(r.GameFile, 500));
     for (const IntKey& k : kIntKeys) {
         changed |= doc.SetInt(kSetting, k.writeName, r.*k.field);
     }
@@ -261,6 +261,6 @@ int RecordExportName(int index, const std::wstring& fileName) {
     const std::wstring configPath = ConfigIniPath();
     IniDocument config;
     bool existed = LoadIniFile(configPath, &config);
-    bool changed = config.SetString(Numbered(u"Profile", index), u"FileName", WideToUtf16(fileName));
+    bool changed = config.SetText(Numbered(u"Profile", index), u"FileName", WideToUtf16(fileName));
     return UpdateIniFile(configPath, config, existed, changed) ? 1 : 0;
 }

@@ -95,7 +95,7 @@ std::u16string Utf16FromField(const StoredChar* field, size_t capacity) {
 
 template <size_t N> void ThroughTheFile(StoredChar (&field)[N]) {
     IniDocument doc;
-    doc.SetString(u"Setting", u"Name", Utf16FromField(field, N));
+    doc.SetText(u"Setting", u"Name", Utf16FromField(field, N));
     IniDocument back;
     back.ParseBytes(doc.SerializeBytes());
     SetFieldText(field, Utf16ToWide(back.GetString(u"Setting", u"Name", u"", 8192)));

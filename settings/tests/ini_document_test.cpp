@@ -137,6 +137,38 @@ TEST(IniDocument, WritesThePlatformsLayout) {
               "[Setting]\r\nProFileName=#1\r\nLtFlag=4\r\n[Other]\r\nk=line  break\r\n");
 }
 
+// A text comes back as it was; only a text the reader would change is quoted, so
+// ordinary names stay as the platform writes them.
+TEST(IniDocument, TextsReadBackAsWritten) {
+    const struct {
+        std::u16string_view text;
+        std::u16string_view stored;
+    } cases[] = {
+        {u"Racing", u"Racing"},
+        {u"Ra \"cing\" day", u"Ra \"cing\" day"},
+        {u"\"Racing", u"\"Racing"},
+        {u"\"Racing'", u"\"Racing'"},
+        {u"\"", u"\""},
+        {u"", u""},
+        {u" Racing", u"\" Racing\""},
+        {u"Racing\t", u"\"Racing\t\""},
+        {u"\u3000", u"\"\u3000\""},
+        {u"\"Racing\"", u"\"\"Racing\"\""},
+        {u"''", u"\"''\""},
+        {u"' x '", u"\"' x '\""},
+    };
+    for (const auto& c : cases) {
+        IniDocument doc;
+        doc.SetText(u"Setting", u"Name", c.text);
+        std::u16string_view stored;
+        ASSERT_TRUE(doc.RawValue(u"Setting", u"Name", &stored));
+        EXPECT_TRUE(stored == c.stored) << Ascii(c.text);
+        IniDocument back;
+        back.ParseBytes(doc.SerializeBytes());
+        EXPECT_TRUE(back.GetString(u"Setting", u"Name", u"", 8192) == c.text) << Ascii(c.text);
+    }
+}
+
 TEST(IniDocument, KeepsWhatItDoesNotTouch) {
     IniDocument doc = Doc(u"[A]\r\nx=1\r\n;note\r\nbare\r\n[B]\r\ny=2\r\n");
     doc.SetString(u"A", u"x", u"9");

@@ -251,20 +251,30 @@ TEST_F(SettingsFiles, NamesInAnyScriptSurviveASave) {
     EXPECT_EQ(FieldText(loaded->profiles[3].ProFileName), L"\u6210\u529F \U0001F3AE");
 }
 
-// A value lives on one line, and the platform's reader trims it and drops one pair of
-// enclosing quotes: a name goes through a save and a load as the file keeps it.
-TEST_F(SettingsFiles, NamesComeBackAsTheFileKeepsThem) {
+// A value lives on one line; blanks around a name and enclosing quotes, which the
+// reader would drop, are kept by quoting: a name comes back as it was saved, so it
+// no longer changes a little at every save.
+TEST_F(SettingsFiles, NamesComeBackAsTheyWereSaved) {
     const struct {
         const wchar_t* saved;
         const wchar_t* loaded;
     } cases[] = {
-        {L"Race\rDay", L"Race Day"},          {L"Race\nDay", L"Race Day"},
-        {L"Race\r\nDay", L"Race  Day"},       {L"Racing\r", L"Racing"},
-        {L"  Racing  ", L"Racing"},           {L"\tRacing\u3000", L"Racing"},
-        {L"\"Racing\"", L"Racing"},           {L"'Racing'", L"Racing"},
-        {L"' \"Racing\" '", L" \"Racing\" "}, {L"\"\"", L""},
-        {L"\"Racing", L"\"Racing"},           {L"Racing'", L"Racing'"},
-        {L"\"Racing'", L"\"Racing'"},         {L"Ra \"cing\" day", L"Ra \"cing\" day"},
+        {L"Race\rDay", L"Race Day"},
+        {L"Race\nDay", L"Race Day"},
+        {L"Race\r\nDay", L"Race  Day"},
+        {L"Racing\r", L"Racing "},
+        {L"  Racing  ", L"  Racing  "},
+        {L"\tRacing\u3000", L"\tRacing\u3000"},
+        {L"\"Racing\"", L"\"Racing\""},
+        {L"'Racing'", L"'Racing'"},
+        {L"' \"Racing\" '", L"' \"Racing\" '"},
+        {L"\"\"", L"\"\""},
+        {L"\"", L"\""},
+        {L" ", L" "},
+        {L"\"Racing", L"\"Racing"},
+        {L"Racing'", L"Racing'"},
+        {L"\"Racing'", L"\"Racing'"},
+        {L"Ra \"cing\" day", L"Ra \"cing\" day"},
     };
     MakeFolders();
     const std::wstring path = SettingsFolder() + L"names.gkp";
@@ -276,6 +286,33 @@ TEST_F(SettingsFiles, NamesComeBackAsTheFileKeepsThem) {
         ASSERT_EQ(ReadProfileFile(block->profiles[1], path), 1);
         EXPECT_EQ(FieldText(block->profiles[1].ProFileName), c.loaded) << "name " << Utf8FromWide(c.saved);
         EXPECT_EQ(FieldText(block->profiles[1].GameFile), c.loaded) << "game " << Utf8FromWide(c.saved);
+    }
+}
+
+// Names as another file may hold them (found by fuzzing): whatever the first read
+// gives, every later save and load keeps.
+TEST_F(SettingsFiles, ANameReadFromAFileKeepsOverSavesAndLoads) {
+    const struct {
+        std::string line;
+        const wchar_t* read;
+    } cases[] = {
+        {std::string("ProFileName=\" Racing \"\r\0\0[setting]", 32), L"\" Racing \"\r"},
+        {"ProFileName='\" \"C:\\Games\\race.exe\"  '", L"\" \"C:\\Games\\race.exe\"  "},
+        {"ProFileName=\"' x '\"", L"' x '"},
+    };
+    MakeFolders();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(folder.Write(L"import.gkp", "[Setting]\r\n" + c.line + "\r\n"));
+        auto block = MakeSampleBlock(24);
+        ASSERT_EQ(ReadProfileFile(block->profiles[0], SettingsFolder() + L"import.gkp"), 1);
+        EXPECT_EQ(FieldText(block->profiles[0].ProFileName), c.read);
+        std::wstring saved = FieldText(block->profiles[0].ProFileName);
+        std::replace(saved.begin(), saved.end(), L'\r', L' ');
+        for (int round = 1; round <= 3; ++round) {
+            ASSERT_EQ(WriteProfileFile(block->profiles[round - 1], SettingsFolder() + L"export.gkp"), 1);
+            ASSERT_EQ(ReadProfileFile(block->profiles[round], SettingsFolder() + L"export.gkp"), 1);
+            EXPECT_EQ(FieldText(block->profiles[round].ProFileName), saved) << "save " << round;
+        }
     }
 }
 

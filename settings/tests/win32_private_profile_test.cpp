@@ -131,6 +131,11 @@ void ExpectSameStoredFields(const ProfileRecord& a, const ProfileRecord& b) {
 
 TEST_F(Fixture, PlatformReadsWhatWeWrite) {
     auto block = MakeSampleBlock(21);
+    // Names the platform's reader would trim or unquote unless written quoted.
+    SetFieldText(block->profiles[1].ProFileName, L"  Racing ");
+    SetFieldText(block->profiles[1].GameFile, L"'C:\\Games\\race.exe'");
+    SetFieldText(block->profiles[2].ProFileName, L"\"Racing\"");
+    SetFieldText(block->profiles[2].GameFile, L"\"C:\\Games\\race.exe");
     ASSERT_EQ(SaveSettings(*block), 1);
     for (int p = 0; p < kProfileCount; ++p) {
         ExpectPlatformReads(block->profiles[p], ProfileFilePath(p));
