@@ -1,4 +1,5 @@
 #include "config/panels/lighting_panel.h"
+#include "config/skin/slider_math.h"
 
 #include <cstdint>
 #include <string>
@@ -121,9 +122,11 @@ bool SliderReleaseIsEdit(const ProfileRecord& profile, int slider, int thumbValu
     const LightingView v = ViewOfProfile(profile);
     const bool hue = slider == kHueSlider;
     const int stored = hue ? v.hueSlider : v.channelSlider[slider < 0 || slider > 2 ? 0 : slider];
-    const unsigned maximum = hue ? kHueMax : 255;
-    const int shown = static_cast<unsigned>(stored) <= maximum ? stored : 0;
-    return thumbValue != shown;
+    // Where the thumb shows the stored value: SetPos's own rule.
+    SliderGeometry range;
+    range.minimum = 0;
+    range.maximum = hue ? kHueMax : 255;
+    return thumbValue != SliderAcceptedValue(range, stored);
 }
 
 uint32_t SavedSwatchColorRef(const ProfileRecord& savedProfile) {
