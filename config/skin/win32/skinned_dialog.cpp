@@ -1,4 +1,5 @@
 #include "config/skin/win32/skinned_dialog.h"
+#include "config/skin/win32/skin_font.h"
 
 #include <algorithm>
 
@@ -42,17 +43,13 @@ void CSkinnedDialog::DrawLabel(HDC dc, const std::wstring& text, RECT rect, int 
                                COLORREF colour, UINT format) {
     // Placed and sized in the art's own pixels, drawn at the art's scale.
     rect = Scaled(rect);
-    UniqueFont font = LabelFont(height, width, weight);
+    UniqueFont font = CreateSkinFont(height, width, weight);
     SelectGuard selectFont(dc, font.get());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), -1, &rect, format | DT_NOPREFIX);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
-}
-
-UniqueFont CSkinnedDialog::LabelFont(int height, int width, int weight) {
-    return CreateSkinFont(height, width, weight);
 }
 
 void CSkinnedDialog::CentreOnOwner() {

@@ -44,11 +44,9 @@ public:
     void PaintInto(HDC dc);
 
     // Draws one label the way every skinned window does: transparent background,
-    // LabelFont in the art's pixels.
+    // the skin face (CreateSkinFont) in the art's pixels.
     static void DrawLabel(HDC dc, const std::wstring& text, RECT rect, int height, int width, int weight,
                           COLORREF colour, UINT format);
-    // The font a label of that height, width and weight is drawn in: the skin face.
-    static UniqueFont LabelFont(int height, int width, int weight);
 
 protected:
     bool OnCreate() override;

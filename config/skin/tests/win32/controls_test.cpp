@@ -1,6 +1,7 @@
 #include "config/skin/win32/bitmap_btn.h"
 #include "config/skin/win32/ex_menu.h"
 #include "config/skin/win32/list_box_ex.h"
+#include "config/skin/win32/skin_font.h"
 #include "config/skin/win32/skinned_dialog.h"
 #include "config/skin/win32/slider.h"
 #include "config/skin/tests/win32/test_windows.h"
@@ -644,8 +645,8 @@ TEST(SkinFonts, CaptionsLabelsAndMenusAreProportionalInTheSkinFace) {
     } cases[] = {
         {"button caption", button.CaptionFont()},
         {"narrowed button caption", wide.CaptionFont()},
-        {"label", CSkinnedDialog::LabelFont(15, 0, 800)},
-        {"small label", CSkinnedDialog::LabelFont(11, 0, 400)},
+        {"label", CreateSkinFont(15, 0, 800)},
+        {"small label", CreateSkinFont(11, 0, 400)},
         {"menu", CreateMenuFont()},
     };
     for (const auto& c : cases) {
