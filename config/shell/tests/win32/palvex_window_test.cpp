@@ -345,11 +345,7 @@ TEST_F(MainWindow, AViewNotReadAtStartIsNeverWritten) {
         EXPECT_EQ(startGreen, Saved(1).iRGBGreen) << c.what << ": the files were loaded";
         EXPECT_EQ(Saved(0).iRGBRed, red) << c.what;
         holder.reset();
-        const auto* bytes = static_cast<const unsigned char*>(shared.view.get());
-        size_t changed = 0;
-        for (size_t i = 0; i < c.bytes; ++i)
-            changed += bytes[i] != 0x5A;
-        EXPECT_EQ(changed, 0u) << c.what << ": the view was written";
+        EXPECT_TRUE(AllBytes(shared.view.get(), c.bytes, 0x5A)) << c.what << ": the view was written";
     }
 }
 

@@ -11,6 +11,15 @@
 
 #include <cstddef>
 
+// Whether every one of size bytes at data is value.
+inline bool AllBytes(const void* data, size_t size, unsigned char value) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != value)
+            return false;
+    return true;
+}
+
 struct SharedObjects {
     UniqueHandle section, mutex;
     UniqueMappedView view;

@@ -17,14 +17,6 @@ namespace {
 constexpr unsigned char kTheirs = 0x5A; // what the section's owner wrote
 constexpr unsigned char kOurs = 0x11;   // the block this program holds
 
-bool AllBytes(const void* data, size_t size, unsigned char value) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != value)
-            return false;
-    return true;
-}
-
 std::unique_ptr<SettingsBlock> Filled(unsigned char value) {
     auto block = std::make_unique<SettingsBlock>();
     std::memset(block.get(), value, sizeof *block);
