@@ -64,8 +64,9 @@ template <size_t N> void StoreText(StoredChar (&field)[N], const std::u16string&
     SetFieldText(field, Utf16ToWide(text));
 }
 
-// What a key the file lacks (or leaves empty) reads as: the platform's defaults
-// (empty text, -1), or the field's own value.
+// What a key the file lacks reads as, and an integer left empty: the platform's
+// defaults (empty text, -1), or the field's own value. A name or path given empty
+// is one: it empties the field either way.
 enum class Missing { Default, KeepField };
 
 void FillProfile(ProfileRecord& r, const IniDocument& doc, Missing missing = Missing::Default) {

@@ -42,8 +42,9 @@ int ReadProfileFile(ProfileRecord& record, const std::wstring& path);
 int WriteProfileFile(const ProfileRecord& record, const std::wstring& path);
 
 // The read of import, from a profile file already parsed (checked before it may
-// change a record): as ReadProfileFile, except that a key the file lacks or leaves
-// empty keeps its field as it was, so a file with some keys changes only those.
+// change a record): as ReadProfileFile, except that a key the file lacks, or an
+// integer it leaves empty, keeps its field as it was, so a file with some keys
+// changes only those (a name or path given empty is still given: it empties).
 void MergeProfileDocument(ProfileRecord& record, const IniDocument& doc);
 
 // Writes a profile file that holds only the profile's keys, replacing any file of

@@ -52,8 +52,9 @@ struct ImportResult {
 // Reads the chosen file into profile `profile` of the working copy and marks it
 // changed (macro slots, lighting, key matrix, ModifyKey, import). Only what reads
 // cleanly changes: a struct value of the wrong length or checksum, a macro slot
-// with more than 50 events, and a key the file lacks or leaves empty leave their
-// fields as they were; strings are cut to their fields. The profile is
+// with more than 50 events, a key the file lacks and an integer left empty leave
+// their fields as they were; strings are cut to their fields (an empty one empties
+// its field: a profile exported without a linked program has none). The profile is
 // read from the bytes that were checked, never from the copy, so a failed copy
 // cannot make it read a stale or missing file.
 ImportResult ImportProfile(SettingsBlock& working, int profile, const std::wstring& chosenPath);

@@ -139,3 +139,13 @@ bool TempSettingsFolder::Remove(const std::wstring& relative) {
     std::error_code ignored;
     return fs::remove(NativeFromSettingsPath(SettingsFolder() + relative), ignored);
 }
+
+bool MakeLink(const std::wstring& target, const std::wstring& alias, bool folder) {
+    std::error_code error;
+    if (folder) {
+        fs::create_directory_symlink(NativeFromSettingsPath(target), NativeFromSettingsPath(alias), error);
+    } else {
+        fs::create_hard_link(NativeFromSettingsPath(target), NativeFromSettingsPath(alias), error);
+    }
+    return !error;
+}

@@ -66,3 +66,8 @@ private:
     std::unique_ptr<FileSystem> platform_;
     std::unique_ptr<RecordingFileSystem> recording_;
 };
+
+// Another name for an existing file (a hard link) or folder (a symbolic link), both
+// spelled as the settings code spells paths: a spelling no comparison of text sees
+// through. False when the platform cannot make it.
+bool MakeLink(const std::wstring& target, const std::wstring& alias, bool folder);

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -444,14 +442,7 @@ TEST_F(SettingsFiles, SameFileMeansOneFileWhateverItsName) {
     FileSystem& fs = ActiveFileSystem();
     const std::wstring profile = SettingsFolder() + L"config\\Default1.gkp";
     const std::wstring linked = SettingsFolder() + L"linked.gkp";
-    std::error_code error;
-    std::wstring nativeProfile = profile, nativeLinked = linked;
-    if constexpr (std::filesystem::path::preferred_separator == L'/') {
-        std::replace(nativeProfile.begin(), nativeProfile.end(), L'\\', L'/');
-        std::replace(nativeLinked.begin(), nativeLinked.end(), L'\\', L'/');
-    }
-    std::filesystem::create_hard_link(nativeProfile, nativeLinked, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(MakeLink(profile, linked, false));
     const struct {
         std::wstring a, b;
         bool same;

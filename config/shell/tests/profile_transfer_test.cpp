@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -277,6 +275,19 @@ TEST_F(ProfileTransfer, AFileWithSomeKeysChangesOnlyThose) {
     ExpectOtherProfilesUnchanged(2);
 }
 
+// A profile exported without a name or a linked program says so with empty values:
+// imported, it empties them, unlike an integer left empty.
+TEST_F(ProfileTransfer, AnEmptyNameOrPathIsImportedAsEmpty) {
+    const ProfileRecord before = working->profiles[1];
+    ASSERT_FALSE(FieldText(before.ProFileName).empty());
+    ASSERT_FALSE(FieldText(before.GameFile).empty());
+    WriteBytes(Elsewhere(L"Unlinked.gkp"), "[Setting]\r\nProFileName=\r\nGameFile=\r\nLtColor=\r\n");
+    ASSERT_EQ(ImportProfile(*working, 1, Elsewhere(L"Unlinked.gkp")).status, ImportStatus::Imported);
+    EXPECT_EQ(FieldText(working->profiles[1].ProFileName), L"");
+    EXPECT_EQ(FieldText(working->profiles[1].GameFile), L"");
+    EXPECT_EQ(working->profiles[1].LtColor, before.LtColor);
+}
+
 TEST_F(ProfileTransfer, ImportRefusesASlotWithMoreEventsThanASlotHolds) {
     source->profiles[0].MacroKeyInfo[5].EventCount = 60000;
     source->profiles[0].MacroKeyInfo[6].EventCount = 51;
@@ -379,19 +390,8 @@ TEST_F(ProfileTransfer, AProfileIndexOutsideTheBlockIsRefused) {
 // through: a hard link to the file, a symbolic link to the folder. Empty when the
 // platform cannot make it (symbolic links under Wine).
 std::wstring Alias(const std::wstring& target, const std::wstring& alias, bool folder) {
-    const auto native = [](std::wstring p) {
-        if constexpr (std::filesystem::path::preferred_separator == L'/') {
-            std::replace(p.begin(), p.end(), L'\\', L'/');
-        }
-        return std::filesystem::path(p);
-    };
-    std::error_code error;
-    if (folder) {
-        std::filesystem::create_directory_symlink(native(target), native(alias), error);
-    } else {
-        std::filesystem::create_hard_link(native(target), native(alias), error);
-    }
-    return error || !ActiveFileSystem().SameFile(alias, target) ? std::wstring() : alias;
+    return MakeLink(target, alias, folder) && ActiveFileSystem().SameFile(alias, target) ? alias
+                                                                                         : std::wstring();
 }
 
 TEST_F(ProfileTransfer, ExportKnowsTheSettingsFilesUnderSpellingsTextCannotSee) {
